@@ -1,0 +1,1 @@
+// The history library starts here; its code arrives with its windows and routines.

@@ -1,0 +1,1 @@
+// The paramset library starts here; its code arrives with its windows and routines.

@@ -1,0 +1,1 @@
+// The paramwin library starts here; its code arrives with its windows and routines.

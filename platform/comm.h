@@ -1,0 +1,97 @@
+#pragma once
+// The serial communications control on QSerialPort.
+//
+// Receiving: characters are collected in the control's input buffer
+// (InBufferSize characters; more raise event 1008 and are dropped). When the
+// count reaches RThreshold (> 0), OnComm runs with CommEvent() == 2. Events are
+// delivered through the EventGate, so OnComm is never re-entered: events that
+// arrive while it runs (also inside a modal message box) follow, in order,
+// after it returns. At most one receive event waits at a time.
+//
+// A vanished far end (the device goes away, the pty master closes) closes
+// the port and raises one kPortLost event; it never spins the CPU.
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QSerialPort;
+
+namespace platform {
+
+class CommControl : public QObject {
+    Q_OBJECT
+public:
+    // Event numbers.
+    static constexpr int comEvReceive = 2;
+    static constexpr int comEventBreak = 1001;
+    static constexpr int comEventFrame = 1004;
+    static constexpr int comEventOverrun = 1006;
+    static constexpr int comEventRxOver = 1008;
+    static constexpr int comEventRxParity = 1009;
+    static constexpr int comEventTxFull = 1010;
+    static constexpr int comEventDCB = 1011;
+    // Our own number for a port that closed under us (device gone).
+    static constexpr int kPortLost = 1100;
+
+    CommControl();
+    ~CommControl() override;
+
+    int CommPort() const { return port_; }
+    // 1..99; Failure(Range) otherwise, Failure(Port) while the port is open.
+    void setCommPort(int port);
+    // The device for port n: $QM5275_COM<n> when set, else COM<n> on Windows, /dev/ttyS<n-1> elsewhere.
+    static std::string deviceFor(int port);
+
+    std::string Settings() const { return settings_; }
+    // "baud,parity,data,stop", for example "9600,N,8,1"; Failure(Argument) for a text it cannot take.
+    void setSettings(const std::string& settings);
+
+    bool PortOpen() const;
+    // Opening: Failure(Port) with the device and the system's reason when it
+    // cannot be opened, also when it is open already. Closing a closed port does nothing.
+    void setPortOpen(bool open);
+
+    int InputLen() const { return inputLen_; }
+    void setInputLen(int n);
+    int RThreshold() const { return rThreshold_; }
+    void setRThreshold(int n);
+    int InBufferSize() const { return inBufferSize_; }
+    void setInBufferSize(int n);
+
+    // Characters waiting in the input buffer. Failure(Port) when the port is closed.
+    int InBufferCount() const;
+    // Discards what waits (the old "InBufferCount = 0").
+    void clearInput();
+    // InputLen characters (all waiting when 0). Failure(Port) when the port is closed.
+    std::string Input();
+    // Sends exactly these bytes. Failure(Port) when the port is closed.
+    void Output(const std::string& bytes);
+
+    int CommEvent() const { return event_; }
+    // The error text of the last failure to open, or of the lost port.
+    std::string lastError() const { return lastError_; }
+    std::function<void()> OnComm;
+
+    // Test seam: raises an event with this number as the line would.
+    void injectEvent(int number);
+
+private:
+    void readWaiting();
+    void raise(int number);
+    void portLost(const std::string& reason);
+
+    std::unique_ptr<QSerialPort> serial_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::string buffer_;
+    std::string settings_ = "9600,N,8,1";
+    std::string lastError_;
+    int port_ = 1;
+    int inputLen_ = 0;
+    int rThreshold_ = 0;
+    int inBufferSize_ = 1024;
+    int event_ = 0;
+    bool receivePending_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,161 @@
+#pragma once
+// Drawing surfaces in user coordinates: the picture box on a window and the
+// printer page share one set of drawing calls.
+#include "platform/controls.h"
+
+#include <QImage>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class QPrinter;
+
+namespace platform {
+
+class DrawingSurface {
+public:
+    virtual ~DrawingSurface();
+
+    // User scale: (x1, y1) is the top-left corner, (x2, y2) the bottom-right;
+    // y grows downwards when y2 > y1 and upwards when y2 < y1.
+    void Scale(double x1, double y1, double x2, double y2);
+    // Back to device units (pixels for a picture, printer points for a page).
+    void ScalePixels();
+    double ScaleLeft() const { return left_; }
+    double ScaleTop() const { return top_; }
+    double ScaleWidth() const { return width_; }
+    double ScaleHeight() const { return height_; }
+
+    Color ForeColor() const { return fore_; }
+    void setForeColor(Color c) { fore_ = c; }
+    int DrawWidth() const { return drawWidth_; }
+    void setDrawWidth(int w) { drawWidth_ = w < 1 ? 1 : w; }
+
+    // A line; afterwards the current position is (x2, y2).
+    void Line(double x1, double y1, double x2, double y2, Color color);
+    // A line from the current position.
+    void LineTo(double x2, double y2, Color color);
+    // A rectangle outline, or filled.
+    void Box(double x1, double y1, double x2, double y2, Color color, bool filled = false);
+    void PSet(double x, double y, Color color);
+
+    double CurrentX() const { return curX_; }
+    double CurrentY() const { return curY_; }
+    void setCurrentX(double x) { curX_ = x; }
+    void setCurrentY(double y) { curY_ = y; }
+    // Text at the current position in the fore colour; then the position
+    // moves to the start of the next line (newLine) or to the end of the text.
+    void Print(const std::string& text, bool newLine = true);
+    // The text's size in user units with the current font.
+    double TextWidth(const std::string& text) const;
+    double TextHeight(const std::string& text = "Ag") const;
+
+    std::string FontName() const { return fontName_; }
+    void setFontName(const std::string& name) { fontName_ = name; }
+    double FontSize() const { return fontSize_; }
+    void setFontSize(double points) { fontSize_ = points; }
+    bool FontBold() const { return bold_; }
+    void setFontBold(bool on) { bold_ = on; }
+
+    // Device size in device units.
+    virtual double deviceWidth() const = 0;
+    virtual double deviceHeight() const = 0;
+
+protected:
+    DrawingSurface();
+    // The painter on the current page or image; valid until the next call.
+    virtual QPainter& painter() = 0;
+    virtual void changed() {}
+    double toDeviceX(double x) const;
+    double toDeviceY(double y) const;
+    double fromDeviceW(double w) const;
+    double fromDeviceH(double h) const;
+    void applyFont(QPainter& p) const;
+
+private:
+    double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
+    bool userScale_ = false;
+    double curX_ = 0, curY_ = 0;
+    Color fore_ = 0;
+    int drawWidth_ = 1;
+    std::string fontName_ = "Arial";
+    double fontSize_ = 8.25;
+    bool bold_ = false;
+};
+
+// A picture box: drawing goes into a persistent image, which the widget shows.
+class PictureBox : public Control, public DrawingSurface {
+public:
+    explicit PictureBox(QWidget* parent, int widthPixels = 100, int heightPixels = 100);
+    ~PictureBox() override;
+
+    // Resizes the image (keeps the background picture; clears the drawing).
+    void setSizePixels(int width, int height);
+    // The background picture that Cls keeps.
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return background_; }
+    Color BackColor() const { return back_; }
+    void setBackColor(Color c);
+    // Clears what was drawn; the background picture stays.
+    void Cls();
+    // The image as shown.
+    const QImage& image() const { return image_; }
+    // The colour of the pixel at user coordinates (tests).
+    Color pointColor(double x, double y) const;
+
+    double deviceWidth() const override;
+    double deviceHeight() const override;
+
+protected:
+    QPainter& painter() override;
+    void changed() override;
+
+private:
+    QImage image_;
+    QImage background_;
+    Color back_ = 0xFFFFFF;
+    std::unique_ptr<QPainter> painter_;
+};
+
+struct PrinterInfo {
+    std::string deviceName;
+    bool isDefault = false;
+};
+
+// The printer: pages are drawn in printer points until EndDoc.
+class PrinterPage : public DrawingSurface {
+public:
+    PrinterPage();
+    ~PrinterPage() override;
+
+    static std::vector<PrinterInfo> Printers();
+    // The current printer's device name ("PDF" when printing to a file).
+    std::string DeviceName() const;
+    // Chooses a printer of the list by device name; Failure(Argument) when there is none of that name.
+    void setPrinter(const std::string& deviceName);
+    // Prints into a PDF file instead (tests, and systems without a printer).
+    void setPdfOutput(const std::string& path);
+    // Process-wide: every PrinterPage made from now on prints into this PDF
+    // file (tests). Empty: the system's default printer.
+    static void setDefaultPdfOutput(const std::string& path);
+
+    void NewPage();
+    // Ends the document: the job goes to the printer (or the file is written).
+    void EndDoc();
+    // Abandons the job.
+    void KillDoc();
+
+    double deviceWidth() const override;
+    double deviceHeight() const override;
+
+protected:
+    QPainter& painter() override;
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+} // namespace platform

@@ -1,0 +1,144 @@
+#include "platform/files.h"
+
+#include "platform/failure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace platform {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+[[noreturn]] void failFile(const QFileDevice& f, const std::string& path) {
+    std::string reason = f.errorString().toStdString();
+    switch (f.error()) {
+    case QFileDevice::PermissionsError:
+        throw Failure(FailureKind::Access, path + ": " + reason);
+    case QFileDevice::OpenError:
+        if (!QFileInfo(QFileInfo(q(path)).absolutePath()).isDir())
+            throw Failure(FailureKind::NotFound, path + ": " + reason);
+        if (QFileInfo(q(path)).isDir()) throw Failure(FailureKind::Access, path + ": is a folder");
+        if (!QFileInfo::exists(q(path))) throw Failure(FailureKind::NotFound, path + ": " + reason);
+        throw Failure(FailureKind::Access, path + ": " + reason);
+    default:
+        throw Failure(FailureKind::Io, path + ": " + reason);
+    }
+}
+
+} // namespace
+
+std::string programFolder() { return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString(); }
+
+std::string homeFolder() { return QDir::toNativeSeparators(QDir::homePath()).toStdString(); }
+
+std::string separator() { return QString(QDir::separator()).toStdString(); }
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    std::string sep = separator();
+    if (folder.empty()) return name;
+    if (folder.size() >= sep.size() && folder.compare(folder.size() - sep.size(), sep.size(), sep) == 0)
+        return folder + name;
+    return folder + sep + name;
+}
+
+std::string currentFolder() { return QDir::toNativeSeparators(QDir::currentPath()).toStdString(); }
+
+void setCurrentFolder(const std::string& folder) {
+    QFileInfo info(q(folder));
+    if (folder.empty() || !info.exists()) throw Failure(FailureKind::NotFound, "Path not found: " + folder);
+    if (!info.isDir()) throw Failure(FailureKind::NotFound, "Path not found: " + folder);
+    if (!QDir::setCurrent(q(folder))) throw Failure(FailureKind::Access, "Path/File access error: " + folder);
+}
+
+void makeFolder(const std::string& folder) {
+    QFileInfo info(q(folder));
+    if (folder.empty()) throw Failure(FailureKind::NotFound, "Path not found: " + folder);
+    if (info.exists()) throw Failure(FailureKind::Access, "Path/File access error: " + folder + " exists already");
+    if (!QFileInfo(info.absolutePath()).isDir()) throw Failure(FailureKind::NotFound, "Path not found: " + folder);
+    if (!QDir().mkdir(q(folder))) throw Failure(FailureKind::Access, "Path/File access error: " + folder);
+}
+
+bool fileExists(const std::string& path) { return QFileInfo(q(path)).isFile(); }
+bool folderExists(const std::string& path) { return QFileInfo(q(path)).isDir(); }
+
+std::string readFile(const std::string& path) {
+    QFile f(q(path));
+    if (QFileInfo(q(path)).isDir()) throw Failure(FailureKind::Access, path + ": is a folder");
+    if (!f.open(QIODevice::ReadOnly)) failFile(f, path);
+    QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError) failFile(f, path);
+    return all.toStdString();
+}
+
+void replaceFile(const std::string& path, std::string_view contents) {
+    QSaveFile f(q(path));
+    if (!f.open(QIODevice::WriteOnly)) failFile(f, path);
+    if (f.write(contents.data(), static_cast<qint64>(contents.size())) != static_cast<qint64>(contents.size())) {
+        f.cancelWriting();
+        throw Failure(FailureKind::Io, path + ": " + f.errorString().toStdString());
+    }
+    if (!f.commit()) failFile(f, path);
+}
+
+CrLfText& CrLfText::line(std::string_view text) {
+    text_.append(text);
+    text_.append("\r\n");
+    return *this;
+}
+
+std::string quoted(std::string_view text) {
+    std::string s = "\"";
+    s.append(text);
+    s.push_back('"');
+    return s;
+}
+
+FieldReader::FieldReader(std::string text) : text_(std::move(text)) {}
+
+FieldReader FieldReader::fromFile(const std::string& path) { return FieldReader(readFile(path)); }
+
+bool FieldReader::atEnd() const {
+    std::size_t p = pos_;
+    while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t' || text_[p] == '\r' || text_[p] == '\n')) ++p;
+    return p >= text_.size();
+}
+
+std::string FieldReader::next() {
+    if (pos_ >= text_.size()) throw Failure(FailureKind::Io, "Input past end of file");
+    auto isEnd = [&](std::size_t p) { return p >= text_.size(); };
+    // Blanks before a field.
+    while (!isEnd(pos_) && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    std::string field;
+    auto endField = [&] {
+        // Past the field's terminator: a comma, or a line end (CR LF, CR or LF).
+        while (!isEnd(pos_) && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+        if (isEnd(pos_)) return;
+        if (text_[pos_] == ',') {
+            ++pos_;
+        } else if (text_[pos_] == '\r') {
+            ++pos_;
+            if (!isEnd(pos_) && text_[pos_] == '\n') ++pos_;
+        } else {
+            ++pos_;
+        }
+    };
+    if (!isEnd(pos_) && text_[pos_] == '"') {
+        std::size_t close = text_.find('"', pos_ + 1);
+        if (close == std::string::npos) close = text_.size();
+        field = text_.substr(pos_ + 1, close - pos_ - 1);
+        pos_ = close < text_.size() ? close + 1 : close;
+        endField();
+        return field;
+    }
+    std::size_t start = pos_;
+    while (!isEnd(pos_) && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+    field = text_.substr(start, pos_ - start);
+    endField();
+    return field;
+}
+
+} // namespace platform

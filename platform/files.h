@@ -1,0 +1,68 @@
+#pragma once
+// Files and folders in the old platform's terms. Paths are UTF-8 texts joined
+// with the native separator; "C:\" of the old programs is the home folder.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The folder of the running program (no separator at the end).
+std::string programFolder();
+// The home folder, which stands where the old programs used the drive root "C:\".
+std::string homeFolder();
+// The native path separator as text ("/" here).
+std::string separator();
+// Joins a folder and a name with exactly one separator.
+std::string joinPath(const std::string& folder, const std::string& name);
+
+std::string currentFolder();
+// Failure(NotFound) when the folder does not exist, Failure(Access) when it cannot be entered.
+void setCurrentFolder(const std::string& folder);
+// Failure(Access) when the folder exists already or cannot be made, Failure(NotFound) when its parent is missing.
+void makeFolder(const std::string& folder);
+bool fileExists(const std::string& path);
+bool folderExists(const std::string& path);
+
+// The whole file as bytes. Failure(NotFound), Failure(Access) or Failure(Io).
+std::string readFile(const std::string& path);
+
+// Replaces the file in one step: the text goes to a temporary file beside it,
+// which then takes the file's place, so a failed write leaves the old file
+// whole. Failure(Access/NotFound/Io) naming the reason.
+void replaceFile(const std::string& path, std::string_view contents);
+
+// Text written line by line with CR LF after every line.
+class CrLfText {
+public:
+    CrLfText& line(std::string_view text);
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// A text in double quotes, as the sequential file writer puts texts.
+std::string quoted(std::string_view text);
+
+// Reads comma- and line-separated fields the way the sequential file reader
+// does: blanks before a field are skipped; a field in double quotes runs to
+// the next double quote and may hold commas (what stands between the closing
+// quote and the next comma or line end is dropped); an unquoted field runs to
+// the next comma or line end. A line end ends a field; an empty line is one
+// empty field.
+class FieldReader {
+public:
+    explicit FieldReader(std::string text);
+    // Opens and reads a file whole (failures as readFile).
+    static FieldReader fromFile(const std::string& path);
+    bool atEnd() const;
+    // The next field; Failure(Io, "Input past end of file") at the end.
+    std::string next();
+
+private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace platform

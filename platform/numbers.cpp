@@ -1,0 +1,151 @@
+#include "platform/numbers.h"
+
+#include "platform/failure.h"
+
+#include <QLocale>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace platform {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the numeric prefix of `s` (sign, digits, one separator, exponent);
+// `digits` tells whether a mantissa digit was seen.
+std::size_t numericPrefix(std::string_view s, char sep, bool& digits) {
+    std::size_t i = 0;
+    digits = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < s.size() && isDigit(s[i])) ++i, digits = true;
+    if (i < s.size() && s[i] == sep) {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, digits = true;
+    }
+    if (!digits) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && isDigit(s[j])) {
+            while (j < s.size() && isDigit(s[j])) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+double parsePrefix(std::string_view s, char sep) {
+    std::string t(s);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    for (char& c : t)
+        if (c == sep) c = '.';
+    double v = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec == std::errc::result_out_of_range) throw Failure(FailureKind::Overflow, "Overflow");
+    if (r.ec != std::errc()) throw Failure(FailureKind::Conversion, "Type mismatch");
+    return v;
+}
+
+std::optional<QLocale>& overrideLocale() {
+    static std::optional<QLocale> locale;
+    return locale;
+}
+
+std::string withSeparator(std::string s, char sep) {
+    if (sep != '.')
+        for (char& c : s)
+            if (c == '.') c = sep;
+    return s;
+}
+
+std::string shortest(double value, int digits, char sep) {
+    if (value == 0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+    std::string s(buf);
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return withSeparator(s, sep);
+}
+
+} // namespace
+
+double leniently(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && isBlank(text[start])) ++start;
+    std::string_view rest = text.substr(start);
+    bool digits = false;
+    std::size_t n = numericPrefix(rest, '.', digits);
+    if (n == 0) return 0;
+    try {
+        return parsePrefix(rest.substr(0, n), '.');
+    } catch (const Failure&) {
+        return 0;
+    }
+}
+
+double strictly(std::string_view text) { return strictly(text, regionalDecimalSeparator()); }
+
+double strictly(std::string_view text, char decimalSeparator) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
+    std::string_view core = text.substr(b, e - b);
+    bool digits = false;
+    std::size_t n = numericPrefix(core, decimalSeparator, digits);
+    if (n == 0 || n != core.size()) throw Failure(FailureKind::Conversion, "Type mismatch");
+    return parsePrefix(core, decimalSeparator);
+}
+
+double roundHalfEven(double value) { return std::nearbyint(value); }
+
+std::int16_t toInt16(double value) {
+    double r = roundHalfEven(value);
+    if (!(r >= -32768.0 && r <= 32767.0)) throw Failure(FailureKind::Overflow, "Overflow");
+    return static_cast<std::int16_t>(r);
+}
+
+std::int32_t toInt32(double value) {
+    double r = roundHalfEven(value);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw Failure(FailureKind::Overflow, "Overflow");
+    return static_cast<std::int32_t>(r);
+}
+
+std::string numberText(double value, char decimalSeparator) { return shortest(value, 15, decimalSeparator); }
+
+std::string singleText(float value, char decimalSeparator) {
+    return shortest(static_cast<double>(value), 7, decimalSeparator);
+}
+
+std::string fixedText(double value, int decimals, char decimalSeparator) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, value);
+    return withSeparator(buf, decimalSeparator);
+}
+
+const QLocale& regionalLocale() {
+    auto& o = overrideLocale();
+    if (o) return *o;
+    static const QLocale system = QLocale::system();
+    return system;
+}
+
+void setRegionalLocale(const QLocale& locale) { overrideLocale() = locale; }
+void resetRegionalLocale() { overrideLocale().reset(); }
+
+char regionalDecimalSeparator() {
+    QString d = regionalLocale().decimalPoint();
+    return d.isEmpty() ? '.' : d.at(0).toLatin1();
+}
+
+std::string monthAbbreviation(int month) {
+    return regionalLocale().monthName(month, QLocale::ShortFormat).toStdString();
+}
+
+std::string longDateFormat() { return regionalLocale().dateFormat(QLocale::LongFormat).toStdString(); }
+std::string longTimeFormat() { return regionalLocale().timeFormat(QLocale::LongFormat).toStdString(); }
+
+} // namespace platform

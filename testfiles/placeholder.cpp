@@ -1,0 +1,1 @@
+// The testfiles library starts here; its code arrives with its windows and routines.
