@@ -3,6 +3,7 @@
 #include "platform/events.h"
 #include "platform/failure.h"
 
+#include <QMetaObject>
 #include <QSerialPort>
 #include <cstdlib>
 
@@ -10,6 +11,78 @@ namespace platform {
 namespace {
 
 [[noreturn]] void fail(FailureKind kind, const std::string& what) { throw Failure(kind, what); }
+
+struct LineSettings {
+    qint32 baud;
+    QSerialPort::Parity parity;
+    QSerialPort::DataBits data;
+    QSerialPort::StopBits stop;
+};
+
+std::string trimmed(const std::string& t) {
+    std::size_t b = t.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    std::size_t e = t.find_last_not_of(" \t");
+    return t.substr(b, e - b + 1);
+}
+
+// "baud,parity,data,stop", as "9600,N,8,1".
+LineSettings parseSettings(const std::string& text) {
+    const std::string bad = "Invalid port settings '" + text + "'";
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = text.find(',', start);
+        parts.push_back(trimmed(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (parts.size() != 4) fail(FailureKind::Argument, bad);
+    auto whole = [&](const std::string& p) {
+        if (p.empty() || p.size() > 9 || p.find_first_not_of("0123456789") != std::string::npos)
+            fail(FailureKind::Argument, bad);
+        return std::stol(p);
+    };
+    LineSettings s{};
+    long baud = whole(parts[0]);
+    if (baud < 50) fail(FailureKind::Argument, bad);
+    s.baud = static_cast<qint32>(baud);
+    if (parts[1].size() != 1) fail(FailureKind::Argument, bad);
+    switch (parts[1][0]) {
+    case 'N': case 'n': s.parity = QSerialPort::NoParity; break;
+    case 'E': case 'e': s.parity = QSerialPort::EvenParity; break;
+    case 'O': case 'o': s.parity = QSerialPort::OddParity; break;
+    case 'M': case 'm': s.parity = QSerialPort::MarkParity; break;
+    case 'S': case 's': s.parity = QSerialPort::SpaceParity; break;
+    default: fail(FailureKind::Argument, bad);
+    }
+    switch (whole(parts[2])) {
+    case 5: s.data = QSerialPort::Data5; break;
+    case 6: s.data = QSerialPort::Data6; break;
+    case 7: s.data = QSerialPort::Data7; break;
+    case 8: s.data = QSerialPort::Data8; break;
+    default: fail(FailureKind::Argument, bad);
+    }
+    if (parts[3] == "1")
+        s.stop = QSerialPort::OneStop;
+    else if (parts[3] == "1.5")
+        s.stop = QSerialPort::OneAndHalfStop;
+    else if (parts[3] == "2")
+        s.stop = QSerialPort::TwoStop;
+    else
+        fail(FailureKind::Argument, bad);
+    return s;
+}
+
+// Applies the settings; a pseudo-terminal may refuse parts of them (it has no
+// line), which is not an error of ours.
+void apply(QSerialPort& port, const LineSettings& s) {
+    port.setBaudRate(s.baud);
+    port.setParity(s.parity);
+    port.setDataBits(s.data);
+    port.setStopBits(s.stop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+}
 
 } // namespace
 
@@ -39,29 +112,60 @@ std::string CommControl::deviceFor(int port) {
 #endif
 }
 
-void CommControl::setSettings(const std::string& settings) { settings_ = settings; }
+void CommControl::setSettings(const std::string& settings) {
+    LineSettings s = parseSettings(settings);
+    settings_ = settings;
+    if (PortOpen()) apply(*serial_, s);
+}
 
 bool CommControl::PortOpen() const { return serial_ && serial_->isOpen(); }
 
 void CommControl::setPortOpen(bool open) {
     if (!open) {
-        if (serial_ && serial_->isOpen()) serial_->close();
+        if (serial_) {
+            serial_->disconnect(this);
+            if (serial_->isOpen()) serial_->close();
+        }
         buffer_.clear();
         receivePending_ = false;
+        ++generation_;
         return;
     }
-    if (PortOpen()) fail(FailureKind::Port, "Port already open");
     const std::string device = deviceFor(port_);
-    serial_ = std::make_unique<QSerialPort>();
-    serial_->setPortName(QString::fromStdString(device));
-    if (!serial_->open(QIODevice::ReadWrite)) {
-        lastError_ = serial_->errorString().toStdString();
-        serial_.reset();
+    if (PortOpen()) {
+        lastError_ = "Port already open";
         fail(FailureKind::Port, "Cannot open port '" + device + "': " + lastError_);
     }
-    serial_->clear();
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(QString::fromStdString(device));
+    if (!port->open(QIODevice::ReadWrite)) {
+        lastError_ = port->errorString().toStdString();
+        fail(FailureKind::Port, "Cannot open port '" + device + "': " + lastError_);
+    }
+    apply(*port, parseSettings(settings_));
+    // What the line delivered before this opening is not ours.
+    port->clear();
+    if (serial_) serial_->disconnect(this);
+    serial_ = std::move(port);
     buffer_.clear();
+    receivePending_ = false;
+    overflowPending_ = false;
+    lostReported_ = false;
+    ++generation_;
     connect(serial_.get(), &QSerialPort::readyRead, this, [this] { readWaiting(); });
+    connect(serial_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        switch (e) {
+        case QSerialPort::ResourceError:
+        case QSerialPort::ReadError:
+        case QSerialPort::DeviceNotFoundError:
+        case QSerialPort::PermissionError:
+            // The far end went away; Qt would report it again and again.
+            portLost(serial_ ? serial_->errorString().toStdString() : std::string("port lost"));
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void CommControl::setInputLen(int n) {
@@ -82,14 +186,22 @@ void CommControl::setInBufferSize(int n) {
 
 int CommControl::InBufferCount() const {
     if (!PortOpen()) fail(FailureKind::Port, "Port is not open");
+    const_cast<CommControl*>(this)->pull();
     return static_cast<int>(buffer_.size());
 }
 
-void CommControl::clearInput() { buffer_.clear(); }
+void CommControl::clearInput() {
+    if (PortOpen()) {
+        pull();
+        serial_->clear(QSerialPort::Input);
+    }
+    buffer_.clear();
+}
 
 std::string CommControl::Input() {
     if (!PortOpen()) fail(FailureKind::Port, "Port is not open");
-    std::size_t n = inputLen_ == 0 ? buffer_.size() : std::min<std::size_t>(buffer_.size(), inputLen_);
+    pull();
+    std::size_t n = inputLen_ == 0 ? buffer_.size() : std::min<std::size_t>(buffer_.size(), static_cast<std::size_t>(inputLen_));
     std::string out = buffer_.substr(0, n);
     buffer_.erase(0, n);
     return out;
@@ -97,30 +209,81 @@ std::string CommControl::Input() {
 
 void CommControl::Output(const std::string& bytes) {
     if (!PortOpen()) fail(FailureKind::Port, "Port is not open");
-    serial_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    const char* p = bytes.data();
+    qint64 left = static_cast<qint64>(bytes.size());
+    while (left > 0) {
+        qint64 n = serial_->write(p, left);
+        if (n < 0) fail(FailureKind::Port, "Cannot write to the port: " + serial_->errorString().toStdString());
+        p += n;
+        left -= n;
+    }
+    // Hand the bytes to the line now rather than at the next event loop turn.
+    serial_->flush();
 }
 
 void CommControl::injectEvent(int number) { raise(number); }
 
-void CommControl::readWaiting() {
-    if (!serial_) return;
+bool CommControl::pull() {
+    if (!serial_ || !serial_->isOpen()) return false;
     const QByteArray data = serial_->readAll();
-    buffer_.append(data.constData(), static_cast<std::size_t>(data.size()));
-    if (rThreshold_ > 0 && static_cast<int>(buffer_.size()) >= rThreshold_) raise(comEvReceive);
+    if (data.isEmpty()) return false;
+    std::size_t room = static_cast<std::size_t>(inBufferSize_) > buffer_.size()
+                           ? static_cast<std::size_t>(inBufferSize_) - buffer_.size()
+                           : 0;
+    std::size_t n = static_cast<std::size_t>(data.size());
+    buffer_.append(data.constData(), std::min(n, room));
+    if (rThreshold_ > 0 && static_cast<int>(buffer_.size()) >= rThreshold_ && !receivePending_) {
+        receivePending_ = true;
+        raise(comEvReceive);
+    }
+    if (n > room && !overflowPending_) {
+        overflowPending_ = true;
+        raise(comEventRxOver);
+    }
+    return true;
 }
 
+void CommControl::readWaiting() { pull(); }
+
 void CommControl::raise(int number) {
+    // Delivered from the event loop, never from inside the port's own
+    // signal, so that what arrives meanwhile is read and counted.
     std::weak_ptr<bool> alive = alive_;
-    EventGate::deliver([this, alive, number] {
-        if (alive.expired() || !*alive.lock()) return;
-        event_ = number;
-        if (OnComm) OnComm();
-    });
+    const unsigned generation = generation_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, alive, number, generation] {
+            EventGate::deliver([this, alive, number, generation] {
+                if (alive.expired() || !*alive.lock()) return;
+                if (number == comEvReceive) receivePending_ = false;
+                if (number == comEventRxOver) overflowPending_ = false;
+                // Receive and overflow events of an earlier opening are stale.
+                if ((number == comEvReceive || number == comEventRxOver) &&
+                    (generation != generation_ || !PortOpen()))
+                    return;
+                // A receive event stands for characters waiting: when the
+                // handler before it has read them, it has nothing to say.
+                if (number == comEvReceive) {
+                    pull();
+                    if (rThreshold_ == 0 || static_cast<int>(buffer_.size()) < rThreshold_) return;
+                }
+                event_ = number;
+                if (OnComm) OnComm();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void CommControl::portLost(const std::string& reason) {
+    if (lostReported_) return;
+    lostReported_ = true;
     lastError_ = reason;
-    if (serial_) serial_->close();
+    if (serial_) {
+        serial_->disconnect(this);
+        serial_->close();
+    }
+    buffer_.clear();
+    ++generation_;
     raise(kPortLost);
 }
 

@@ -77,6 +77,7 @@ public:
     void injectEvent(int number);
 
 private:
+    bool pull();
     void readWaiting();
     void raise(int number);
     void portLost(const std::string& reason);
@@ -92,6 +93,9 @@ private:
     int inBufferSize_ = 1024;
     int event_ = 0;
     bool receivePending_ = false;
+    bool overflowPending_ = false;
+    bool lostReported_ = false;
+    unsigned generation_ = 0;
 };
 
 } // namespace platform

@@ -1,0 +1,436 @@
+// The serial control against a real pseudo-terminal.
+#include "platform/comm.h"
+#include "platform/events.h"
+#include "platform/failure.h"
+#include "tests/common/pty_pair.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using platform::CommControl;
+using platform::Failure;
+using platform::FailureKind;
+
+namespace {
+
+// Runs the event loop until `done` holds or a generous deadline passes.
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer poll, deadline;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(2);
+    deadline.setSingleShot(true);
+    deadline.start(ms);
+    loop.exec();
+    return done();
+}
+
+// Runs the event loop for a while (to see that nothing more happens).
+void pump(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+class CommTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::mapComPort(7, pty.devicePath());
+        comm.setCommPort(7);
+        comm.OnComm = [this] { events.push_back(comm.CommEvent()); };
+    }
+    void TearDown() override { comm.setPortOpen(false); }
+
+    testsupport::PtyPair pty;
+    CommControl comm;
+    std::vector<int> events;
+};
+
+TEST(CommPortMapping, EnvironmentNamesTheDeviceElseTtyS) {
+    testsupport::mapComPort(12, "/dev/pts/somewhere");
+    EXPECT_EQ(CommControl::deviceFor(12), "/dev/pts/somewhere");
+    unsetenv("QM5275_COM13");
+    EXPECT_EQ(CommControl::deviceFor(13), "/dev/ttyS12");
+    unsetenv("QM5275_COM1");
+    EXPECT_EQ(CommControl::deviceFor(1), "/dev/ttyS0");
+}
+
+TEST(CommPortMapping, PortNumberOutsideOneToNinetyNineIsRefused) {
+    CommControl c;
+    c.setCommPort(5);
+    for (int bad : {0, -1, 100}) {
+        try {
+            c.setCommPort(bad);
+            ADD_FAILURE() << bad;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), FailureKind::Range);
+        }
+        EXPECT_EQ(c.CommPort(), 5);
+    }
+}
+
+TEST(CommSettings, BadTextsAreRefusedAndTheOldSettingsStay) {
+    CommControl c;
+    for (const char* good : {"9600,N,8,1", "19200,E,7,2", "4800,o,8,1.5", "115200,N,8,1"}) {
+        EXPECT_NO_THROW(c.setSettings(good)) << good;
+        EXPECT_EQ(c.Settings(), good);
+    }
+    c.setSettings("9600,N,8,1");
+    for (const char* bad : {"", "9600", "9600,N,8", "9600,X,8,1", "96OO,N,8,1", "9600,N,9,1", "9600,N,8,3",
+                            "9600,N,8,1,1", "-9600,N,8,1", "9600,NN,8,1"}) {
+        try {
+            c.setSettings(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), FailureKind::Argument) << bad;
+        }
+        EXPECT_EQ(c.Settings(), "9600,N,8,1");
+    }
+}
+
+TEST_F(CommTest, SettingsAreAppliedToTheLine) {
+    struct Case {
+        const char* text;
+        speed_t speed;
+        bool twoStop;
+    };
+    const Case cases[] = {
+        {"9600,N,8,1", B9600, false},
+        {"19200,E,7,2", B19200, true},
+        {"2400,O,8,1", B2400, false},
+    };
+    for (const Case& c : cases) {
+        comm.setSettings(c.text);
+        comm.setPortOpen(true);
+        termios tio{};
+        ASSERT_EQ(tcgetattr(pty.masterFd(), &tio), 0);
+        EXPECT_EQ(cfgetospeed(&tio), c.speed) << c.text;
+        // A pseudo-terminal keeps 8 data bits and no parity whatever it is
+        // told (it has no line), so only speed and stop bits show here.
+        EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.twoStop) << c.text;
+        comm.setPortOpen(false);
+    }
+    // Changed while open, the line follows at once.
+    comm.setSettings("9600,N,8,1");
+    comm.setPortOpen(true);
+    comm.setSettings("4800,N,8,1");
+    termios tio{};
+    ASSERT_EQ(tcgetattr(pty.masterFd(), &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B4800));
+}
+
+TEST_F(CommTest, OpeningAnOpenPortFailsAndTheOpenPortStays) {
+    comm.setPortOpen(true);
+    try {
+        comm.setPortOpen(true);
+        FAIL() << "opened twice";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::Port);
+    }
+    EXPECT_TRUE(comm.PortOpen());
+    comm.Output("x");
+    EXPECT_EQ(pty.receive(1, std::chrono::seconds(5)), "x");
+}
+
+TEST(CommOpen, AMissingDeviceFailsNamingTheDevice) {
+    testsupport::mapComPort(8, "/dev/no-such-device-here");
+    CommControl c;
+    c.setCommPort(8);
+    try {
+        c.setPortOpen(true);
+        FAIL() << "opened a missing device";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::Port);
+        EXPECT_NE(std::string(f.what()).find("/dev/no-such-device-here"), std::string::npos) << f.what();
+    }
+    EXPECT_FALSE(c.PortOpen());
+    EXPECT_FALSE(c.lastError().empty());
+}
+
+TEST(CommOpen, ThePortNumberCannotChangeWhileOpen) {
+    testsupport::PtyPair pty;
+    testsupport::mapComPort(9, pty.devicePath());
+    CommControl c;
+    c.setCommPort(9);
+    c.setPortOpen(true);
+    EXPECT_THROW(c.setCommPort(3), Failure);
+    EXPECT_EQ(c.CommPort(), 9);
+    c.setPortOpen(false);
+    c.setPortOpen(false); // closing a closed port does nothing
+    EXPECT_NO_THROW(c.setCommPort(3));
+}
+
+TEST_F(CommTest, ClosedPortRefusesInputOutputAndCount) {
+    EXPECT_THROW(comm.Output("a"), Failure);
+    EXPECT_THROW(comm.Input(), Failure);
+    EXPECT_THROW((void)comm.InBufferCount(), Failure);
+}
+
+TEST_F(CommTest, OutputWritesExactlyTheBytesGiven) {
+    comm.setPortOpen(true);
+    std::string bytes("\x02" "8\x03", 3);
+    bytes += std::string("\0\xff\r\n\x06", 5);
+    std::string big(5000, 'q');
+    comm.Output(bytes);
+    comm.Output(big);
+    EXPECT_EQ(pty.receive(bytes.size() + big.size(), std::chrono::seconds(5)), bytes + big);
+    EXPECT_EQ(pty.receive(1, std::chrono::milliseconds(50)), "");
+}
+
+TEST_F(CommTest, WhatWaitedBeforeOpeningIsDiscarded) {
+    pty.send("stale");
+    comm.setPortOpen(true);
+    pty.send("fresh");
+    ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() >= 5; }));
+    EXPECT_EQ(comm.Input(), "fresh");
+}
+
+TEST_F(CommTest, InputCountAndInputLength) {
+    comm.setPortOpen(true);
+    std::string data("abc\0def", 7);
+    pty.send(data);
+    ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 7; }));
+    comm.setInputLen(2);
+    EXPECT_EQ(comm.Input(), "ab");
+    EXPECT_EQ(comm.InBufferCount(), 5);
+    comm.setInputLen(0);
+    EXPECT_EQ(comm.Input(), std::string("c\0def", 5));
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    EXPECT_EQ(comm.Input(), "");
+    pty.send("zz");
+    ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 2; }));
+    comm.clearInput();
+    EXPECT_EQ(comm.InBufferCount(), 0);
+}
+
+TEST_F(CommTest, ReceiveEventAtThresholdOne) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    comm.OnComm = [this] {
+        events.push_back(comm.CommEvent());
+        (void)comm.Input();
+    };
+    pty.send("a");
+    ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
+    EXPECT_EQ(events[0], CommControl::comEvReceive);
+    pty.send("b");
+    ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1], CommControl::comEvReceive);
+}
+
+TEST_F(CommTest, ReceiveEventWaitsForSixtyNineCharacters) {
+    comm.setRThreshold(69);
+    comm.setPortOpen(true);
+    std::string seen;
+    comm.OnComm = [&] {
+        events.push_back(comm.CommEvent());
+        seen = comm.Input();
+    };
+    pty.send(std::string(68, 'x'));
+    ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 68; }));
+    pump(50);
+    EXPECT_TRUE(events.empty());
+    pty.send("y");
+    ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector<int>{CommControl::comEvReceive});
+    EXPECT_EQ(seen, std::string(68, 'x') + "y");
+}
+
+TEST_F(CommTest, NoReceiveEventWithoutThreshold) {
+    comm.setRThreshold(0);
+    comm.setPortOpen(true);
+    pty.send("abc");
+    ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 3; }));
+    pump(50);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(CommTest, OverflowingTheInputBufferRaises1008AndKeepsWhatFits) {
+    comm.setInBufferSize(10);
+    comm.setPortOpen(true);
+    pty.send("0123456789ABCDEF");
+    ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector<int>{CommControl::comEventRxOver});
+    EXPECT_EQ(comm.InBufferCount(), 10);
+    EXPECT_EQ(comm.Input(), "0123456789");
+    pty.send("xyz");
+    ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 3; }));
+    pump(30);
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(CommTest, VanishedFarEndClosesThePortAndRaisesOneEventWithoutSpinning) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    comm.OnComm = [this] {
+        events.push_back(comm.CommEvent());
+        if (comm.PortOpen()) (void)comm.Input();
+    };
+    pty.send("a");
+    ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
+    pty.hangUp();
+    ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1], CommControl::kPortLost);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_FALSE(comm.lastError().empty());
+    // Over half a second of event loop, a spinning port would burn about
+    // that much processor time; a quiet one next to none.
+    double before = cpuSeconds();
+    pump(500);
+    EXPECT_LT(cpuSeconds() - before, 0.3);
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(CommTest, InjectedErrorEventsReachTheHandlerInOrder) {
+    comm.setPortOpen(true);
+    const std::vector<int> numbers{1001, 1004, 1006, 1009, 1010, 1011};
+    for (int n : numbers) comm.injectEvent(n);
+    ASSERT_TRUE(waitFor([&] { return events.size() == numbers.size(); }));
+    EXPECT_EQ(events, numbers);
+}
+
+// The handler shows a modal message box; while it is up, an error event and
+// characters arrive. They are delivered after the handler returns, in order,
+// and the handler is never entered twice.
+TEST_F(CommTest, HandlerIsNeverReenteredEvenInsideAModalMessageBox) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    int depth = 0, maxDepth = 0;
+    std::vector<std::string> log;
+    comm.OnComm = [&] {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        const int ev = comm.CommEvent();
+        log.push_back("begin " + std::to_string(ev));
+        if (log.size() == 1) {
+            (void)comm.Input();
+            comm.injectEvent(CommControl::comEventFrame);
+            pty.send("second");
+            QMessageBox box(QMessageBox::Information, "t", "busy");
+            QTimer poll;
+            poll.setInterval(5);
+            QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+                if (comm.InBufferCount() < 6) return;
+                poll.stop();
+                // Everything posted before this point has reached the gate.
+                QTimer::singleShot(0, &box, [&] { box.done(0); });
+            });
+            poll.start();
+            box.exec();
+        } else if (ev == CommControl::comEvReceive) {
+            log.push_back("read " + comm.Input());
+        }
+        log.push_back("end " + std::to_string(ev));
+        --depth;
+    };
+    pty.send("first");
+    ASSERT_TRUE(waitFor([&] { return log.size() >= 7; }));
+    pump(30);
+    EXPECT_EQ(maxDepth, 1);
+    const std::vector<std::string> expected{"begin 2", "end 2",  "begin 1004", "end 1004",
+                                            "begin 2", "read second", "end 2"};
+    EXPECT_EQ(log, expected);
+}
+
+// Several arrivals while the handler is busy make one waiting receive event.
+TEST_F(CommTest, AtMostOneReceiveEventWaits) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    int calls = 0;
+    std::string second;
+    comm.OnComm = [&] {
+        ++calls;
+        if (calls == 1) {
+            (void)comm.Input();
+            for (const char* chunk : {"a", "b", "c"}) {
+                const int before = comm.InBufferCount();
+                pty.send(chunk);
+                QEventLoop loop;
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                    if (comm.InBufferCount() > before) loop.quit();
+                });
+                poll.start(5);
+                loop.exec();
+            }
+        } else {
+            second = comm.Input();
+        }
+    };
+    pty.send("x");
+    ASSERT_TRUE(waitFor([&] { return calls == 2; }));
+    pump(50);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(second, "abc");
+}
+
+// Closing the port from a handler drops the receive events of that opening.
+TEST_F(CommTest, EventsOfAClosedOpeningAreDropped) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    int calls = 0;
+    comm.OnComm = [&] {
+        ++calls;
+        QEventLoop loop;
+        pty.send("more");
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (comm.InBufferCount() >= 5) loop.quit();
+        });
+        poll.start(5);
+        loop.exec();
+        comm.setPortOpen(false);
+        comm.setPortOpen(true);
+    };
+    pty.send("x");
+    ASSERT_TRUE(waitFor([&] { return calls >= 1; }));
+    pump(100);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(CommTest, TimerTickWaitsWhileTheSerialHandlerRuns) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    std::vector<std::string> log;
+    bool ticked = false;
+    QTimer tick;
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        platform::EventGate::deliver([&] {
+            log.push_back("tick");
+            ticked = true;
+        });
+    });
+    comm.OnComm = [&] {
+        log.push_back("comm begin");
+        tick.start(0);
+        waitFor([&] { return !tick.isActive(); });
+        pump(20);
+        log.push_back("comm end");
+    };
+    pty.send("x");
+    ASSERT_TRUE(waitFor([&] { return ticked; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"comm begin", "comm end", "tick"}));
+}
+
+} // namespace
