@@ -163,7 +163,11 @@ void Form::hideEvent(QHideEvent* event) {
 
 // ---------------------------------------------------------------- Control
 
-Control::Control(QWidget* widget) : w_(widget) {}
+Control::Control(QWidget* widget) : w_(widget) {
+    // Visible unless the program hides it, also when made on a window that
+    // is already shown (Qt would leave such a child hidden).
+    if (w_->parentWidget()) w_->setVisible(true);
+}
 
 Control::~Control() {
     for (auto& c : connections_) QObject::disconnect(c);

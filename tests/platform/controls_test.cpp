@@ -1,0 +1,616 @@
+// The controls' event rules, on real widgets (offscreen).
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/failure.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.setSizeTwips(9000, 6000);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    Form form;
+};
+
+template <class W> W* as(const Control& c) { return qobject_cast<W*>(c.widget()); }
+
+// Where a user clicks a check box or option button: on its indicator.
+QPoint indicator(const Control& c) { return QPoint(6, c.widget()->height() / 2); }
+
+// ---------------------------------------------------------------- TextBox
+
+TEST_F(ControlsTest, TextBoxChangeRunsOnceForADifferentTextAndNeverForTheSame) {
+    for (bool multiLine : {false, true}) {
+        TextBox box(form.client(), multiLine);
+        int changes = 0;
+        std::vector<std::string> seen;
+        box.Change = [&] {
+            ++changes;
+            seen.push_back(box.Text());
+        };
+        box.setText("12.5");
+        EXPECT_EQ(changes, 1) << multiLine;
+        box.setText("12.5");
+        EXPECT_EQ(changes, 1) << multiLine;
+        box.setText("");
+        EXPECT_EQ(changes, 2) << multiLine;
+        box.setText("");
+        EXPECT_EQ(changes, 2) << multiLine;
+        // The handler sees the new text.
+        EXPECT_EQ(seen, (std::vector<std::string>{"12.5", ""})) << multiLine;
+    }
+}
+
+TEST_F(ControlsTest, TextBoxChangeMayWriteItsOwnTextOnce) {
+    TextBox box(form.client());
+    int changes = 0;
+    box.Change = [&] {
+        ++changes;
+        if (box.Text() == "7") box.setText("007");
+    };
+    box.setText("7");
+    EXPECT_EQ(box.Text(), "007");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ControlsTest, TypingRunsChangeForEachKeyUnlessReadOnly) {
+    for (bool multiLine : {false, true}) {
+        TextBox box(form.client(), multiLine);
+        box.move(0, 0, 3000, 600);
+        int changes = 0;
+        box.Change = [&] { ++changes; };
+        box.setFocus();
+        QTest::keyClicks(box.widget(), "ab");
+        EXPECT_EQ(box.Text(), "ab") << multiLine;
+        EXPECT_EQ(changes, 2) << multiLine;
+        box.setReadOnly(true);
+        EXPECT_TRUE(box.ReadOnly());
+        QTest::keyClicks(box.widget(), "c");
+        EXPECT_EQ(box.Text(), "ab") << multiLine;
+        EXPECT_EQ(changes, 2) << multiLine;
+        // The program may still write a read-only box.
+        box.setText("xy");
+        EXPECT_EQ(changes, 3) << multiLine;
+    }
+}
+
+// ---------------------------------------------------------------- ScrollBar
+
+TEST_F(ControlsTest, ScrollBarRefusesValuesOutsideItsRangeAndKeepsTheValue) {
+    ScrollBar bar(form.client());
+    bar.setMin(10);
+    bar.setMax(20);
+    bar.setValue(15);
+    int changes = 0;
+    bar.Change = [&] { ++changes; };
+    for (int bad : {9, 21, -1, 32767}) {
+        try {
+            bar.setValue(bad);
+            ADD_FAILURE() << bad;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), FailureKind::Range);
+        }
+        EXPECT_EQ(bar.Value(), 15);
+    }
+    EXPECT_EQ(changes, 0);
+    bar.setValue(10);
+    bar.setValue(20);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(as<QScrollBar>(bar)->value(), 20);
+}
+
+TEST_F(ControlsTest, ScrollBarChangeRunsOnlyWhenTheValueChanges) {
+    ScrollBar bar(form.client());
+    bar.setMax(100);
+    int changes = 0;
+    bar.Change = [&] { ++changes; };
+    bar.setValue(0);
+    EXPECT_EQ(changes, 0);
+    bar.setValue(5);
+    bar.setValue(5);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ControlsTest, MovingABoundPastTheValueMovesTheValueAndRunsChange) {
+    ScrollBar bar(form.client());
+    bar.setMax(100);
+    bar.setValue(30);
+    std::vector<int> seen;
+    bar.Change = [&] { seen.push_back(bar.Value()); };
+    bar.setMin(50);
+    EXPECT_EQ(bar.Value(), 50);
+    bar.setMin(40); // the value lies inside: nothing
+    bar.setMax(45);
+    EXPECT_EQ(bar.Value(), 45);
+    bar.setMax(200);
+    EXPECT_EQ(seen, (std::vector<int>{50, 45}));
+}
+
+TEST_F(ControlsTest, ScrollBarSmallAndLargeChangeMoveTheValueByUserAction) {
+    ScrollBar bar(form.client());
+    bar.setMax(100);
+    bar.setSmallChange(2);
+    bar.setLargeChange(10);
+    EXPECT_EQ(bar.SmallChange(), 2);
+    EXPECT_EQ(bar.LargeChange(), 10);
+    int changes = 0;
+    bar.Change = [&] { ++changes; };
+    auto* w = as<QScrollBar>(bar);
+    w->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar.Value(), 2);
+    w->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar.Value(), 12);
+    w->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(bar.Value(), 10);
+    EXPECT_EQ(changes, 3);
+    w->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(bar.Value(), 100);
+    w->triggerAction(QAbstractSlider::SliderSingleStepAdd); // at the end: no change
+    EXPECT_EQ(changes, 4);
+    EXPECT_THROW(bar.setSmallChange(0), Failure);
+    EXPECT_THROW(bar.setLargeChange(0), Failure);
+}
+
+// ---------------------------------------------------------------- OptionButton
+
+TEST_F(ControlsTest, SelectingAnOptionByCodeRunsClickAndDeselectsItsGroup) {
+    Frame frame(form.client(), "Group");
+    OptionButton a(frame.inner(), "A"), b(frame.inner(), "B"), c(frame.inner(), "C");
+    OptionButton other(form.client(), "Elsewhere");
+    other.setValue(true);
+    std::vector<std::string> clicks;
+    a.Click = [&] { clicks.push_back("a"); };
+    b.Click = [&] { clicks.push_back("b"); };
+    c.Click = [&] { clicks.push_back("c"); };
+    a.setValue(true);
+    b.setValue(true);
+    EXPECT_FALSE(a.Value());
+    EXPECT_TRUE(b.Value());
+    b.setValue(true); // already selected: Click runs again
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "b", "b"}));
+    EXPECT_TRUE(other.Value()); // another group is not touched
+    b.setValue(false);          // only deselects
+    EXPECT_FALSE(b.Value());
+    EXPECT_EQ(clicks.size(), 3u);
+}
+
+TEST_F(ControlsTest, AUserClickOnAnOptionDoesTheSame) {
+    Frame frame(form.client(), "Group");
+    frame.move(0, 0, 6000, 3000);
+    OptionButton a(frame.inner(), "A"), b(frame.inner(), "B");
+    a.move(150, 300, 2000, 300);
+    b.move(150, 900, 2000, 300);
+    std::vector<std::string> clicks;
+    a.Click = [&] { clicks.push_back("a"); };
+    b.Click = [&] { clicks.push_back("b"); };
+    a.setValue(true);
+    QTest::mouseClick(b.widget(), Qt::LeftButton, {}, indicator(b));
+    EXPECT_TRUE(b.Value());
+    EXPECT_FALSE(a.Value());
+    QTest::mouseClick(b.widget(), Qt::LeftButton, {}, indicator(b)); // a click on the selected one keeps it selected
+    EXPECT_TRUE(b.Value());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "b", "b"}));
+}
+
+TEST_F(ControlsTest, AnOptionButtonsClickSeesTheNewSelection) {
+    OptionButton a(form.client(), "A"), b(form.client(), "B");
+    a.setValue(true);
+    bool aWhenB = true;
+    b.Click = [&] { aWhenB = a.Value(); };
+    b.setValue(true);
+    EXPECT_FALSE(aWhenB);
+}
+
+// ---------------------------------------------------------------- CheckBox
+
+TEST_F(ControlsTest, CheckBoxHoldsZeroOneOrTwo) {
+    CheckBox box(form.client(), "Part 01");
+    int clicks = 0;
+    box.Click = [&] { ++clicks; };
+    EXPECT_EQ(box.Value(), 0);
+    for (int v : {1, 2, 0, 2}) {
+        box.setValue(v);
+        EXPECT_EQ(box.Value(), v);
+    }
+    EXPECT_EQ(clicks, 4);
+    box.setValue(2);
+    EXPECT_EQ(clicks, 4);
+    EXPECT_THROW(box.setValue(3), Failure);
+    EXPECT_THROW(box.setValue(-1), Failure);
+    EXPECT_EQ(box.Value(), 2);
+    EXPECT_EQ(as<QCheckBox>(box)->checkState(), Qt::PartiallyChecked);
+}
+
+TEST_F(ControlsTest, AUserClickOnACheckBoxTogglesCheckedOnly) {
+    CheckBox box(form.client(), "Part 01");
+    box.move(0, 0, 2000, 300);
+    int clicks = 0;
+    box.Click = [&] { ++clicks; };
+    QTest::mouseClick(box.widget(), Qt::LeftButton, {}, indicator(box));
+    EXPECT_EQ(box.Value(), 1);
+    QTest::mouseClick(box.widget(), Qt::LeftButton, {}, indicator(box));
+    EXPECT_EQ(box.Value(), 0); // never greyed by a click
+    box.setValue(2);
+    QTest::mouseClick(box.widget(), Qt::LeftButton, {}, indicator(box));
+    EXPECT_EQ(box.Value(), 1);
+    EXPECT_EQ(clicks, 4);
+}
+
+// ---------------------------------------------------------------- CommandButton
+
+TEST_F(ControlsTest, CommandButtonCaptionColourTipAndEnabled) {
+    CommandButton button(form.client(), "&Start Plotting");
+    button.move(0, 0, 2000, 500);
+    int clicks = 0;
+    button.Click = [&] { ++clicks; };
+    EXPECT_EQ(button.Caption(), "&Start Plotting");
+    EXPECT_EQ(button.accessibleName(), "Start Plotting");
+    button.setCaption("&Stop Plotting");
+    EXPECT_EQ(as<QPushButton>(button)->text(), "&Stop Plotting");
+    button.setBackColor(rgb(255, 0, 0));
+    EXPECT_EQ(button.BackColor(), rgb(255, 0, 0));
+    EXPECT_EQ(button.widget()->grab().toImage().pixelColor(3, button.widget()->height() / 2).red() > 200, true);
+    button.setToolTipText("Starts");
+    EXPECT_EQ(button.ToolTipText(), "Starts");
+    EXPECT_EQ(button.widget()->toolTip(), "Starts");
+    button.press();
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    button.setEnabled(false);
+    EXPECT_FALSE(button.Enabled());
+    button.press();
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ControlsTest, AControlMadeOnAShownWindowIsShown) {
+    Label label(form.client(), "late");
+    EXPECT_TRUE(label.Visible());
+    EXPECT_TRUE(label.widget()->isVisible());
+}
+
+TEST_F(ControlsTest, ControlEnabledAndVisibleAreItsOwnFlags) {
+    Frame frame(form.client(), "F");
+    TextBox box(frame.inner());
+    frame.setEnabled(false);
+    EXPECT_TRUE(box.Enabled()); // disabled only through its frame
+    box.setEnabled(false);
+    EXPECT_FALSE(box.Enabled());
+    form.Hide();
+    box.setVisible(true);
+    EXPECT_TRUE(box.Visible());
+    box.setVisible(false);
+    EXPECT_FALSE(box.Visible());
+}
+
+// ---------------------------------------------------------------- Menus
+
+TEST_F(ControlsTest, MenuItemsCheckedEnabledAndAnIndexedGroup) {
+    Menu trend(form.menuBar(), "&Trend Recorder");
+    Menu method(trend, "&Test Method Plotting");
+    MenuItem i0(method, "C&ontinuous"), i1(method, "Single Test T&riggering"), i2(method, "&Automatic");
+    MenuItem* items[] = {&i0, &i1, &i2};
+    std::vector<int> chosen;
+    for (int i = 0; i < 3; ++i) {
+        items[i]->Click = [&, i] {
+            chosen.push_back(i);
+            // The program keeps the group: the chosen one checked, the others not.
+            for (int j = 0; j < 3; ++j) items[j]->setChecked(j == i);
+        };
+    }
+    i2.setChecked(true);
+    EXPECT_TRUE(i2.Checked());
+    EXPECT_FALSE(i0.Checked());
+    i1.trigger();
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_TRUE(i1.Checked());
+    EXPECT_FALSE(i2.Checked());
+    // The user's choice in the open menu does the same.
+    method.menu()->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(method.menu()));
+    QRect r = method.menu()->actionGeometry(i0.action());
+    QTest::mouseClick(method.menu(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(chosen, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(i0.Checked());
+    EXPECT_FALSE(i1.Checked());
+    // Without a handler that sets it, choosing leaves the check mark alone.
+    MenuItem plain(trend, "&Clear On Rollover");
+    plain.trigger();
+    EXPECT_FALSE(plain.Checked());
+    i2.setEnabled(false);
+    EXPECT_FALSE(i2.Enabled());
+    i2.trigger();
+    EXPECT_EQ(chosen.size(), 2u);
+    trend.setEnabled(false);
+    EXPECT_FALSE(trend.Enabled());
+    i0.setCaption("&Other");
+    EXPECT_EQ(i0.Caption(), "&Other");
+    i0.setVisible(false);
+    EXPECT_FALSE(i0.Visible());
+}
+
+// ---------------------------------------------------------------- ListBox, ComboBox
+
+TEST_F(ControlsTest, ListBoxAddsRemovesAndSelects) {
+    ListBox list(form.client());
+    list.AddItem("b");
+    list.AddItem("a");
+    list.AddItem("c", 1);
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(list.List(0), "b");
+    EXPECT_EQ(list.List(1), "c");
+    EXPECT_EQ(list.List(2), "a");
+    EXPECT_EQ(list.List(3), "");
+    int clicks = 0;
+    list.Click = [&] { ++clicks; };
+    list.setListIndex(2);
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_TRUE(list.Selected(2));
+    EXPECT_EQ(clicks, 1);
+    list.RemoveItem(0);
+    EXPECT_EQ(list.List(0), "c");
+    EXPECT_THROW(list.RemoveItem(5), Failure);
+    EXPECT_THROW(list.setListIndex(9), Failure);
+    list.Clear();
+    EXPECT_EQ(list.ListCount(), 0);
+
+    ListBox sorted(form.client(), true);
+    for (const char* t : {"pear", "Apple", "fig"}) sorted.AddItem(t);
+    EXPECT_EQ(sorted.List(0), "Apple");
+    EXPECT_EQ(sorted.List(1), "fig");
+    EXPECT_EQ(sorted.List(2), "pear");
+}
+
+TEST_F(ControlsTest, SortedDropDownTextIsAlwaysAnEntry) {
+    ComboBox combo(form.client());
+    for (const char* t : {"05", "01", "12"}) combo.AddItem(t);
+    EXPECT_EQ(combo.ListCount(), 3);
+    EXPECT_EQ(combo.List(0), "01");
+    EXPECT_EQ(combo.List(2), "12");
+    EXPECT_EQ(combo.Text(), "");
+    int clicks = 0;
+    combo.Click = [&] { ++clicks; };
+    combo.setText("05");
+    EXPECT_EQ(combo.ListIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    try {
+        combo.setText("07");
+        ADD_FAILURE() << "took a text that is no entry";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::Range);
+    }
+    EXPECT_EQ(combo.Text(), "05");
+    EXPECT_FALSE(as<QComboBox>(combo)->isEditable());
+    combo.AddItem("00"); // the selection stays on its entry
+    EXPECT_EQ(combo.Text(), "05");
+    EXPECT_EQ(combo.ListIndex(), 2);
+    combo.setListIndex(2);
+    EXPECT_EQ(clicks, 1);
+    combo.RemoveItem(2);
+    EXPECT_EQ(combo.ListIndex(), -1);
+    EXPECT_EQ(combo.Text(), "");
+    // The user's choice runs Click.
+    as<QComboBox>(combo)->setCurrentIndex(0);
+    emit as<QComboBox>(combo)->activated(0);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(combo.Text(), "00");
+    combo.Clear();
+    EXPECT_EQ(combo.ListCount(), 0);
+}
+
+// ---------------------------------------------------------------- TabControl
+
+TEST_F(ControlsTest, TabControlWithAnUnavailableTab) {
+    TabControl tabs(form.client(), {"System", "Part", "Extra"});
+    tabs.move(0, 0, 6000, 4000);
+    std::vector<int> previous;
+    tabs.Click = [&](int p) { previous.push_back(p); };
+    EXPECT_EQ(tabs.Tab(), 0);
+    EXPECT_EQ(tabs.TabCaption(1), "Part");
+    tabs.setTab(1);
+    EXPECT_EQ(tabs.Tab(), 1);
+    tabs.setTab(1);
+    EXPECT_EQ(previous, std::vector<int>{0});
+    tabs.setTabEnabled(2, false);
+    EXPECT_FALSE(tabs.TabEnabled(2));
+    EXPECT_THROW(tabs.setTab(2), Failure);
+    EXPECT_EQ(tabs.Tab(), 1);
+    // The user cannot pick it either.
+    auto* bar = as<QTabWidget>(tabs)->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(tabs.Tab(), 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(tabs.Tab(), 0);
+    EXPECT_EQ(previous, (std::vector<int>{0, 1}));
+    // Disabling the current tab keeps it current.
+    tabs.setTabEnabled(0, false);
+    EXPECT_EQ(tabs.Tab(), 0);
+    EXPECT_EQ(as<QTabWidget>(tabs)->currentIndex(), 0);
+    EXPECT_NE(tabs.page(1), nullptr);
+}
+
+// ---------------------------------------------------------------- StatusBar, Toolbar
+
+TEST_F(ControlsTest, StatusBarTextPanelsFromOne) {
+    StatusBar status(form, 3);
+    EXPECT_EQ(status.PanelCount(), 3);
+    status.setPanelText(1, "Error - No response from QM5275");
+    status.setPanelText(2, "V7.3");
+    EXPECT_EQ(status.PanelText(1), "Error - No response from QM5275");
+    EXPECT_EQ(status.PanelText(2), "V7.3");
+    EXPECT_EQ(status.PanelText(3), "");
+    EXPECT_THROW(status.setPanelText(0, "x"), Failure);
+    EXPECT_THROW((void)status.PanelText(4), Failure);
+    auto labels = status.widget()->findChildren<QLabel*>();
+    bool shown = false;
+    for (QLabel* l : labels) shown = shown || l->text() == "V7.3";
+    EXPECT_TRUE(shown);
+    status.setPanelWidthTwips(2, 1500);
+    EXPECT_EQ(status.PanelWidthTwips(2), 1500);
+    EXPECT_EQ(status.PanelText(2), "V7.3");
+}
+
+TEST_F(ControlsTest, ToolbarButtonsByKey) {
+    Toolbar bar(form);
+    bar.addButton("Open", QIcon(), "Open a file");
+    bar.addSeparator();
+    bar.addButton("Save", QIcon(), "Save the file");
+    std::vector<std::string> pressed;
+    bar.ButtonClick = [&](const std::string& key) { pressed.push_back(key); };
+    bar.press("Save");
+    bar.setButtonEnabled("Open", false);
+    EXPECT_FALSE(bar.ButtonEnabled("Open"));
+    bar.press("Open");
+    EXPECT_THROW(bar.press("Print"), Failure);
+    // A real click on the tool button.
+    auto* tb = qobject_cast<QToolBar*>(bar.widget());
+    QAction* save = nullptr;
+    for (QAction* a : tb->actions())
+        if (a->objectName() == "Save") save = a;
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(tb->widgetForAction(save), Qt::LeftButton);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Save", "Save"}));
+}
+
+// ---------------------------------------------------------------- Timer
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer poll, deadline;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(2);
+    deadline.setSingleShot(true);
+    deadline.start(ms);
+    loop.exec();
+    return done();
+}
+
+TEST(TimerTest, TicksWhileEnabledWithAnInterval) {
+    Timer t;
+    int ticks = 0;
+    t.Tick = [&] { ++ticks; };
+    EXPECT_TRUE(t.Enabled());
+    EXPECT_EQ(t.Interval(), 0);
+    t.setInterval(20);
+    ASSERT_TRUE(waitFor([&] { return ticks >= 3; }));
+    t.setEnabled(false);
+    const int stopped = ticks;
+    QTest::qWait(60);
+    EXPECT_EQ(ticks, stopped);
+    t.setEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return ticks > stopped; }));
+    t.setInterval(0);
+    const int zero = ticks;
+    QTest::qWait(60);
+    EXPECT_EQ(ticks, zero);
+    EXPECT_THROW(t.setInterval(-1), Failure);
+}
+
+TEST(TimerTest, OneTickPerIntervalAndNoBurstAfterABusyHandler) {
+    Timer t;
+    int ticks = 0;
+    t.setInterval(10);
+    t.Tick = [&] {
+        ++ticks;
+        if (ticks == 1) QTest::qWait(120); // a long handler: many intervals pass
+    };
+    ASSERT_TRUE(waitFor([&] { return ticks >= 1; }));
+    // Right after the long handler at most one tick followed it.
+    EXPECT_LE(ticks, 2);
+}
+
+TEST(TimerTest, ATickIsNeverDeliveredInsideAnotherHandler) {
+    Timer t;
+    std::vector<std::string> log;
+    t.setInterval(5);
+    t.Tick = [&] {
+        log.push_back("tick");
+        t.setEnabled(false);
+    };
+    EventGate::deliver([&] {
+        log.push_back("handler begin");
+        QTest::qWait(50);
+        log.push_back("handler end");
+    });
+    ASSERT_TRUE(waitFor([&] { return log.size() >= 3; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"handler begin", "handler end", "tick"}));
+}
+
+TEST(TimerTest, DisablingInsideTheTickStopsFurtherTicks) {
+    Timer t;
+    int ticks = 0;
+    t.setInterval(5);
+    t.Tick = [&] {
+        ++ticks;
+        t.setEnabled(false);
+    };
+    ASSERT_TRUE(waitFor([&] { return ticks >= 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(EventGateTest, AFailureInAHandlerIsReportedAndTheQueueGoesOn) {
+    std::vector<std::string> reports;
+    EventGate::setUnhandledReporter([&](const char* what) { reports.emplace_back(what); });
+    std::vector<int> ran;
+    EventGate::deliver([&] {
+        EventGate::deliver([&] { ran.push_back(2); });
+        EventGate::deliver([&] {
+            ran.push_back(3);
+            throw Failure(FailureKind::Other, "boom");
+        });
+        EventGate::deliver([&] { ran.push_back(4); });
+        ran.push_back(1);
+        EXPECT_TRUE(EventGate::busy());
+    });
+    EXPECT_FALSE(EventGate::busy());
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(reports, std::vector<std::string>{"boom"});
+    EventGate::setUnhandledReporter([](const char* what) { qWarning("Unhandled failure: %s", what); });
+}
+
+TEST(ColorTest, PaletteOfSixteen) {
+    EXPECT_EQ(qbColor(0), rgb(0, 0, 0));
+    EXPECT_EQ(qbColor(9), rgb(0, 0, 255));
+    EXPECT_EQ(qbColor(12), rgb(255, 0, 0));
+    EXPECT_EQ(qbColor(15), rgb(255, 255, 255));
+    EXPECT_THROW(qbColor(16), Failure);
+    EXPECT_THROW(qbColor(-1), Failure);
+    EXPECT_EQ(rgb(1, 2, 3), 0x030201u);
+}
+
+} // namespace
