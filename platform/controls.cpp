@@ -694,8 +694,12 @@ Timer::Timer() : timer_(new QTimer) {
         if (pending_) return; // one tick waits at most
         pending_ = true;
         auto alive = std::weak_ptr<bool>(alive_);
-        EventGate::deliver([this, alive] {
+        const unsigned generation = generation_;
+        EventGate::deliver([this, alive, generation] {
             if (alive.expired()) return;
+            // A tick that waited while the timer was stopped or restarted
+            // belongs to an interval that no longer runs.
+            if (generation != generation_) return;
             pending_ = false;
             if (enabled_ && interval_ > 0 && Tick) Tick();
         });
@@ -721,6 +725,7 @@ void Timer::setEnabled(bool on) {
 void Timer::restart() {
     timer_->stop();
     pending_ = false;
+    ++generation_;
     if (enabled_ && interval_ > 0) timer_->start(interval_);
 }
 

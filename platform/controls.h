@@ -397,6 +397,7 @@ private:
     int interval_ = 0;
     bool enabled_ = true;
     bool pending_ = false;
+    unsigned generation_ = 0;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -17,29 +18,119 @@ std::string& programTitleRef() {
 } // namespace
 
 void Dialogs::setProgramTitle(const std::string& title) { programTitleRef() = title; }
-std::string Dialogs::programTitle() { return programTitleRef(); }
+std::string Dialogs::programTitle() {
+    if (programTitleRef().empty()) return QCoreApplication::applicationName().toStdString();
+    return programTitleRef();
+}
 std::string Dialogs::titleOf(const std::string& title) { return title.empty() ? programTitle() : title; }
+
+namespace {
+
+QString q(const std::string& t) { return QString::fromStdString(t); }
+
+struct ButtonDef {
+    QMessageBox::StandardButton button;
+    Answer answer;
+};
+
+std::vector<ButtonDef> buttonsOf(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::OKCancel:
+        return {{QMessageBox::Ok, Answer::OK}, {QMessageBox::Cancel, Answer::Cancel}};
+    case Buttons::YesNo:
+        return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
+    case Buttons::YesNoCancel:
+        return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
+    case Buttons::OK:
+        break;
+    }
+    return {{QMessageBox::Ok, Answer::OK}};
+}
+
+QMessageBox::Icon iconOf(Icon icon) {
+    switch (icon) {
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Parameter Files (*.QM)|*.QM|All Files (*.*)|*.*" as Qt's name filters.
+// "*.*" stands for every file, also one without an extension.
+QStringList nameFilters(const std::string& filter) {
+    QStringList parts = q(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        }
+        // Qt reads the patterns from the parentheses of a filter.
+        QString name = description.left(description.indexOf(QLatin1Char('('))).trimmed();
+        if (name.isEmpty()) name = description;
+        out << QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' ')));
+    }
+    return out;
+}
+
+std::optional<std::string> runFileDialog(const FileDialogOptions& o, bool save) {
+    QFileDialog dialog(QApplication::activeWindow(), q(Dialogs::titleOf(o.title)));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save || !o.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && o.overwritePrompt));
+    const QStringList filters = nameFilters(o.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        int index = o.filterIndex - 1;
+        if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
+    }
+    if (!o.defaultExt.empty()) dialog.setDefaultSuffix(q(o.defaultExt));
+    if (!o.initDir.empty()) dialog.setDirectory(q(o.initDir));
+    if (!o.fileName.empty()) dialog.selectFile(q(o.fileName));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(files.front()).toStdString();
+}
+
+} // namespace
 
 Answer QtDialogs::messageBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
                              int defaultButton) {
-    (void)text, (void)buttons, (void)icon, (void)title, (void)defaultButton;
-    return Answer::OK;
+    QMessageBox box(iconOf(icon), q(titleOf(title)), q(text), QMessageBox::NoButton, QApplication::activeWindow());
+    const auto defs = buttonsOf(buttons);
+    for (const auto& d : defs) box.addButton(d.button);
+    int index = defaultButton - 1;
+    if (index < 0 || index >= static_cast<int>(defs.size())) index = 0;
+    box.setDefaultButton(defs[static_cast<std::size_t>(index)].button);
+    // Escape answers Cancel where there is one, else the box's only or last button.
+    box.setEscapeButton(defs.back().button);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const auto& d : defs)
+        if (clicked == box.button(d.button)) return d.answer;
+    return defs.back().answer;
 }
 
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
-    (void)prompt, (void)title;
-    return defaultText;
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(q(titleOf(title)));
+    dialog.setLabelText(q(prompt));
+    dialog.setTextValue(q(defaultText));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.textValue().toStdString();
 }
 
-std::optional<std::string> QtDialogs::openFile(const FileDialogOptions& options) {
-    (void)options;
-    return std::nullopt;
-}
+std::optional<std::string> QtDialogs::openFile(const FileDialogOptions& options) { return runFileDialog(options, false); }
 
-std::optional<std::string> QtDialogs::saveFile(const FileDialogOptions& options) {
-    (void)options;
-    return std::nullopt;
-}
+std::optional<std::string> QtDialogs::saveFile(const FileDialogOptions& options) { return runFileDialog(options, true); }
 
 std::size_t ScriptedDialogs::count(Kind kind) const {
     std::size_t n = 0;
@@ -83,13 +174,26 @@ std::string ScriptedDialogs::inputBox(const std::string& prompt, const std::stri
     return defaultText;
 }
 
+namespace {
+
+// As the real dialog does: a name chosen without an extension gets the default one.
+std::optional<std::string> withDefaultExt(std::optional<std::string> path, const FileDialogOptions& o) {
+    if (!path || path->empty() || o.defaultExt.empty()) return path;
+    const std::size_t slash = path->find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
+    if (name.find('.') == std::string::npos) *path += "." + o.defaultExt;
+    return path;
+}
+
+} // namespace
+
 std::optional<std::string> ScriptedDialogs::openFile(const FileDialogOptions& options) {
     Question q{Kind::OpenFile, titleOf(options.title), {}, Buttons::OKCancel, Icon::None, 1, {}, options};
     asked_.push_back(q);
     if (!files_.empty()) {
         auto f = files_.front();
         files_.pop_front();
-        return f;
+        return withDefaultExt(std::move(f), options);
     }
     return std::nullopt;
 }
@@ -100,7 +204,7 @@ std::optional<std::string> ScriptedDialogs::saveFile(const FileDialogOptions& op
     if (!files_.empty()) {
         auto f = files_.front();
         files_.pop_front();
-        return f;
+        return withDefaultExt(std::move(f), options);
     }
     return std::nullopt;
 }

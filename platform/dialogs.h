@@ -38,7 +38,7 @@ public:
     virtual std::optional<std::string> openFile(const FileDialogOptions& options) = 0;
     virtual std::optional<std::string> saveFile(const FileDialogOptions& options) = 0;
 
-    // The program's title: QM5275, Kestrel or Plover.
+    // The program's title: QM5275, Kestrel or Plover (the application's name until set).
     static void setProgramTitle(const std::string& title);
     static std::string programTitle();
     // The title a box shows: its own, else the program's.
@@ -47,9 +47,10 @@ public:
 
 class QtDialogs : public Dialogs {
 public:
-    Answer messageBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
-                      int defaultButton) override;
-    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
+    Answer messageBox(const std::string& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+                      const std::string& title = {}, int defaultButton = 1) override;
+    std::string inputBox(const std::string& prompt, const std::string& title = {},
+                         const std::string& defaultText = {}) override;
     std::optional<std::string> openFile(const FileDialogOptions& options) override;
     std::optional<std::string> saveFile(const FileDialogOptions& options) override;
 };
@@ -70,7 +71,8 @@ public:
 
     // Scripted answers, taken in order by the kind of question. With none
     // left: a message box answers its default button, an input box its
-    // default text, a file dialog Cancel.
+    // default text, a file dialog Cancel. A chosen file name without an
+    // extension gets the dialog's default extension, as in the real dialog.
     void answer(Answer a) { answers_.push_back(a); }
     void type(const std::string& text) { inputs_.push_back(text); }
     void choose(std::optional<std::string> path) { files_.push_back(std::move(path)); }
@@ -80,9 +82,10 @@ public:
     std::size_t count(Kind kind) const;
     void clear() { asked_.clear(); }
 
-    Answer messageBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
-                      int defaultButton) override;
-    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
+    Answer messageBox(const std::string& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+                      const std::string& title = {}, int defaultButton = 1) override;
+    std::string inputBox(const std::string& prompt, const std::string& title = {},
+                         const std::string& defaultText = {}) override;
     std::optional<std::string> openFile(const FileDialogOptions& options) override;
     std::optional<std::string> saveFile(const FileDialogOptions& options) override;
 

@@ -570,6 +570,23 @@ TEST(TimerTest, ATickIsNeverDeliveredInsideAnotherHandler) {
     EXPECT_EQ(log, (std::vector<std::string>{"handler begin", "handler end", "tick"}));
 }
 
+// A tick that fell due while a handler ran, which then stopped and started
+// the timer again, is not delivered: the fresh interval counts from the start.
+TEST(TimerTest, RestartingDropsATickThatWaited) {
+    Timer t;
+    int ticks = 0;
+    t.setInterval(5);
+    t.Tick = [&] { ++ticks; };
+    EventGate::deliver([&] {
+        QTest::qWait(60); // ticks fall due and wait
+        t.setEnabled(false);
+        t.setInterval(2000);
+        t.setEnabled(true);
+    });
+    QTest::qWait(100);
+    EXPECT_EQ(ticks, 0);
+}
+
 TEST(TimerTest, DisablingInsideTheTickStopsFurtherTicks) {
     Timer t;
     int ticks = 0;
