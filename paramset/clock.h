@@ -1,0 +1,33 @@
+#pragma once
+// The option code and the instrument clock.
+#include "paramset/editor.h"
+
+#include <string>
+#include <string_view>
+
+namespace paramset {
+
+// "ALD" for S, "BRC" for Q, "CDR" for H, "???" for anything else.
+std::string ModelCode(std::string_view code);
+
+// The option mask: the leading hexadecimal digits from character 6 on; 0 when
+// there are none or the number exceeds 7FFF.
+int OptionMask(std::string_view code);
+
+// Writes txtModel, txtDateCode, then the five option displays ("ON" / "OFF").
+void DecodeOptionCode(const std::string& code, const EditorControls& ed);
+
+// An InstrumentTime (seconds since 2004-01-01 00:00:00) as "MMM DD,YYYY HH:MM".
+// Failure(Conversion) for a text that is not a number; Failure(Range) for a
+// negative count, which names no date.
+std::string SecondsToDateTime(std::string_view seconds);
+
+struct DateTime {
+    int year, month, day, hour, minute;
+};
+// "MMM DD,YYYY HH:MM" with the regional month abbreviation.
+std::string ClockText(const DateTime& t);
+// The PC's local date and time now.
+DateTime Now();
+
+} // namespace paramset

@@ -1,0 +1,219 @@
+#include "paramset/paramfile.h"
+
+#include "paramset/rules.h"
+#include "paramset/settings.h"
+#include "paramset/text.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace paramset {
+namespace {
+
+using platform::Failure;
+using platform::FailureKind;
+
+// Sets a scroll value read from a file. A value outside the bar's range
+// leaves the bar as it is and the file's text in the box, as the reply
+// parsers do, so that every file the program writes reads back.
+void setScroll(platform::ScrollBar& bar, int value) {
+    try {
+        bar.setValue(value);
+    } catch (const Failure& f) {
+        if (f.kind() != FailureKind::Range) throw;
+    }
+}
+
+// The option a file text selects: the first word exactly, else (for Zero
+// Selection) the second word, else the last option.
+Op optionFor(const ParameterRow& row, const std::string& text) {
+    for (std::size_t i = 0; i + 1 < row.choices.size(); ++i)
+        if (text == row.choices[i].word) return row.choices[i].option;
+    return row.choices.back().option;
+}
+
+// The scroll value a file text gives by the row's rule; Failure(Conversion /
+// Overflow) when it does not convert.
+int scrollValueOf(const ParameterRow& row, const std::string& text, const std::string& timeBase,
+                  const Module1& m) {
+    const bool seconds = timeBase == "1 SEC";
+    switch (row.scroll->rule) {
+    case Rule::Step:
+        return WholeTimes10Of(text);
+    case Rule::Count:
+        return WholeOf(text);
+    case Rule::Delay:
+        return text == "OFF" ? 0 : TenthsOf(text);
+    case Rule::Time:
+        return seconds ? WholeOf(text) : TenthsOf(text);
+    case Rule::FastCycle:
+        if (seconds) return text == "OFF" ? 0 : WholeOf(text);
+        return text == "OFF" ? 9 : TenthsOf(text);
+    case Rule::Flow:
+        return ScaledOf(text, m.FlowNumDecimals);
+    case Rule::Pressure:
+        return ScaledOf(text, m.PresNumDecimals);
+    case Rule::Tenths:
+        return TenthsOf(text);
+    }
+    return 0;
+}
+
+// One field: the text into its box, then its option or scroll bar.
+void applyField(const ParameterRow& row, const std::string& text, const std::string& timeBase,
+                const Module1& m, const EditorControls& ed) {
+    ed[row.box].setText(text);
+    if (row.kind == Kind::Choice) {
+        ed[optionFor(row, text)].setValue(true);
+    } else if (row.scroll) {
+        setScroll(ed[row.scroll->bar], scrollValueOf(row, text, timeBase, m));
+    }
+}
+
+std::vector<std::string> readFields(platform::FieldReader& reader, int count) {
+    std::vector<std::string> fields;
+    for (int i = 0; i < count; ++i)
+        fields.push_back(reader.next());
+    return fields;
+}
+
+void reportReadError(const EditorControls& ed) {
+    ed.dialogs->messageBox("Error reading file");
+    ed.StatusBar1->setPanelText(1, "File Error");
+}
+
+std::string fileText(std::string text) {
+    std::replace(text.begin(), text.end(), '"', '\'');
+    return text;
+}
+
+} // namespace
+
+void ClearPartParams(const EditorControls& ed) {
+    for (const ParameterRow& row : ParameterCatalogue())
+        if (row.set == Set::Part) ed[row.box].setText("");
+}
+
+void ClearSysParams(const EditorControls& ed) {
+    static const Tx order[] = {
+        Tx::txtSerial,       Tx::txtEPS,          Tx::txtDrnVlv,          Tx::txtOpenDrn,
+        Tx::txtDrvVlvDelay,  Tx::txtCalProtect,   Tx::txtAbortOP,         Tx::txtGPRDelay,
+        Tx::txtLCDDelay,     Tx::txtRS232,        Tx::txtFCDelayStat,     Tx::txtHFFillVlv,
+        Tx::txtPresEngUnits, Tx::txtFlowEngUnits, Tx::txtFlowNumDecimals, Tx::txtPresNumDecimals,
+        Tx::txtSysZero,      Tx::txtNumLeakRdgs,  Tx::txtErrFlash,        Tx::txtRTCPrompt,
+        Tx::txtOptionCode,   Tx::txtOptSysZero,   Tx::txtOptTempComp,     Tx::txtModel,
+        Tx::txtDateCode,     Tx::txtCCooler,      Tx::txtBlock,           Tx::txtRefFailure,
+        Tx::txtTime,         Tx::txtInitFlowChk};
+    for (Tx t : order)
+        ed[t].setText("");
+}
+
+std::string FileLine(int line, const EditorControls& ed) {
+    std::string out;
+    for (int pos = 0; pos < kFileLineFields[line - 1]; ++pos) {
+        if (pos > 0) out.push_back(',');
+        const ParameterRow* row = rowAt(line, pos);
+        std::string text = row ? ed[row->box].Text() : ed.cmbParts->Text();
+        out += platform::quoted(fileText(std::move(text)));
+    }
+    return out;
+}
+
+void SaveParamFile(const std::string& path, const Module1& m, const EditorControls& ed) {
+    try {
+        platform::CrLfText text;
+        text.line(FileLine(1, ed));
+        text.line(FileLine(2, ed));
+        if (m.InstrumentVersion == "V7.3") text.line(FileLine(3, ed));
+        platform::replaceFile(path, text.text());
+    } catch (const std::exception&) {
+        ed.dialogs->messageBox("Error writing file");
+        ed.StatusBar1->setPanelText(1, "File Error");
+    }
+}
+
+std::string MakeDefaultFileName(const EditorControls& ed, const DateTime& today) {
+    const std::string part = ed.cmbParts->Text();
+    const std::string serial = ed[Tx::txtSerial].Text();
+    if (part.empty() || serial.empty()) return {};
+    char day[8], year[8];
+    std::snprintf(day, sizeof day, "%02d", today.day);
+    std::snprintf(year, sizeof year, "%02d", today.year % 100);
+    return "QM5275_" + part + "_" + serial + "_" + day + platform::monthAbbreviation(today.month) + year +
+           ".QM";
+}
+
+bool LoadParamFile(const std::string& path, Module1& m, const EditorControls& ed) {
+    // 1. Blank the texts (part first, then system).
+    ClearPartParams(ed);
+    ClearSysParams(ed);
+    std::optional<platform::FieldReader> reader;
+    std::string timeBase;
+    try {
+        // 2. to 4. Line 1.
+        reader.emplace(platform::FieldReader::fromFile(path));
+        const std::vector<std::string> line1 = readFields(*reader, kFileLineFields[0]);
+        for (int pos = 0; pos < kFileLineFields[0]; ++pos)
+            applyField(*rowAt(1, pos), line1[pos], {}, m, ed);
+        // 5. The option-code displays.
+        DecodeOptionCode(ed[Tx::txtOptionCode].Text(), ed);
+        // 6. The scales of the flow and pressure fields that follow.
+        m.FlowNumDecimals = WholeOf(ed[Tx::txtFlowNumDecimals].Text());
+        m.PresNumDecimals = WholeOf(ed[Tx::txtPresNumDecimals].Text());
+        // 7., 8. Line 2 and its part number.
+        const std::vector<std::string> line2 = readFields(*reader, kFileLineFields[1]);
+        const std::string part = ZeroPad(line2[0], 2);
+        AddPartToList(part, ed);
+        ed.cmbParts->setText(part);
+        // 9. The factors and the flow zero come before the comp values they bound.
+        timeBase = line2[1];
+        static const int order[] = {1,  2,  5,  24, 25, 3,  4,  6,  7,  8,  9,  10, 11, 12,
+                                    13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 27, 28};
+        for (int pos : order)
+            applyField(*rowAt(2, pos), line2[static_cast<std::size_t>(pos)], timeBase, m, ed);
+        // 10. What a loaded file makes available.
+        ed.mnuSave->setEnabled(true);
+        ed.mnuSaveAs->setEnabled(true);
+        ed.mnuPrint->setEnabled(true);
+        ed.Toolbar1->setButtonEnabled("save", true);
+        ed.Toolbar1->setButtonEnabled("print", true);
+        ed.cmdSDDnLoad->setEnabled(true);
+        ed.cmdPartUpload->setEnabled(true);
+        ed.cmdPartDnload->setEnabled(true);
+        ed.SSTab1->setTabEnabled(1, true);
+    } catch (const std::exception&) {
+        reportReadError(ed);
+        return false;
+    }
+    try {
+        // 11., 12. Line 3, or the conversion question for a file without it.
+        SetInstrumentVersion("V7.3", m, ed);
+        std::vector<std::string> line3;
+        try {
+            line3 = readFields(*reader, kFileLineFields[2]);
+        } catch (const Failure&) {
+            const platform::Answer a = ed.dialogs->messageBox(
+                "The data in this file is for QM5275 V7.2 or earlier.\rDo you want to convert the data "
+                "format to "
+                "QM5275 V7.3 or later?",
+                platform::Buttons::YesNo, platform::Icon::Question, "Convert Data Format?", 1);
+            SetInstrumentVersion(a == platform::Answer::Yes ? "V7.3" : "V7.0", m, ed);
+            line3 = {"OFF", "0", "0"};
+        }
+        // 13. Apply line 3.
+        for (int pos = 0; pos < kFileLineFields[2]; ++pos)
+            applyField(*rowAt(3, pos), line3[static_cast<std::size_t>(pos)], timeBase, m, ed);
+    } catch (const std::exception&) {
+        reportReadError(ed);
+        return false;
+    }
+    return true;
+}
+
+} // namespace paramset

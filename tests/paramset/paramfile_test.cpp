@@ -1,0 +1,372 @@
+#include "bare_editor.h"
+#include "paramset/paramfile.h"
+#include "paramset/settings.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "readonly_folder.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace paramset;
+using platform::ScriptedDialogs;
+
+namespace {
+
+std::string fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll().toStdString();
+}
+void writeBytes(const QString& path, const std::string& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// A file as Kestrel writes it for part 05 with one flow decimal, 0.1 s time base.
+const char* const kLine1 =
+    "\"1234\",\"OFF\",\"N "
+    "CLOSED\",\"NO\",\"2.5\",\"ON\",\"OFF\",\"OFF\",\"0.5\",\"2048\",\"3\",\"OFF\",\"OPEN\","
+    "\"PSI\",\"1\",\"CCM\",\"1\",\"10\",\"ON\",\"OFF\",\"Q12341A\",\"Feb 21,2007 17:05\"\r\n";
+const char* const kLine2 =
+    "\"05\",\"0.1 "
+    "SEC\",\"1.5\",\"9.9\",\"3\",\"2.5\",\"ON\",\"2\",\"50.5\",\"5\",\"5\",\"OFF\",\"12.5\",\"15\","
+    "\"5\",\"STAB\",\"1.2\",\"0.3\",\"60\",\"40\",\"0.8\",\"20\",\"0\",\"0\",\"490\",\"25.7\",\"10\","
+    "\"123456\","
+    "\"-25\"\r\n";
+const char* const kLine3 = "\"ON\",\"1.5\",\"2.5\"\r\n";
+
+class ParamFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    paramset_test::BareEditor e;
+    Module1 m;
+    std::string path(const char* name) { return dir.filePath(name).toStdString(); }
+};
+
+} // namespace
+
+TEST_F(ParamFileTest, WriterLayoutFieldByField) {
+    for (int t = 0; t < kTextBoxCount; ++t)
+        e.ed.text[static_cast<std::size_t>(t)]->setText(nameOf(static_cast<Tx>(t)));
+    e.cmbParts.AddItem("05");
+    e.cmbParts.setText("05");
+    const std::string line1 =
+        "\"txtSerial\",\"txtEPS\",\"txtDrnVlv\",\"txtOpenDrn\",\"txtDrvVlvDelay\",\"txtCalProtect\","
+        "\"txtLCDDelay\","
+        "\"txtAbortOP\",\"txtGPRDelay\",\"txtSysZero\",\"txtRS232\",\"txtFCDelayStat\",\"txtHFFillVlv\","
+        "\"txtPresEngUnits\",\"txtPresNumDecimals\",\"txtFlowEngUnits\",\"txtFlowNumDecimals\","
+        "\"txtNumLeakRdgs\","
+        "\"txtErrFlash\",\"txtRTCPrompt\",\"txtOptionCode\",\"txtTime\"\r\n";
+    const std::string line2 =
+        "\"05\",\"txtTimeBase\",\"txtCompTime\",\"txtCompPos\",\"txtCompNeg\",\"txtTempFactor\","
+        "\"txtTempComp\","
+        "\"txtFillTime\",\"txtFFPres\",\"txtStabTime\",\"txtReadTime\",\"txtFCDelay\",\"txtLeakLimit\","
+        "\"txtGrossLimit\",\"txtCalLeak\",\"txtZeroSel\",\"txtSlopeLimit\",\"txtNeglimit\",\"txtPresHiLim\","
+        "\"txtPresLowLim\",\"txtBlkTime\",\"txtBlkPres\",\"txtCCTime\",\"txtCCPres\",\"txtFlowZero\","
+        "\"txtFlowFactor\",\"txtPresDecay\",\"txtCustCode\",\"txtCalOffset\"\r\n";
+    const std::string line3 = "\"txtInitFlowChk\",\"txtInitLimit\",\"txtInitTime\"\r\n";
+    m.InstrumentVersion = "V7.3";
+    SaveParamFile(path("a.QM"), m, e.ed);
+    EXPECT_EQ(fileBytes(dir.filePath("a.QM")), line1 + line2 + line3);
+    // Any other format than exactly "V7.3" writes two lines.
+    for (const char* other : {"V7.0", "", "v7.3"}) {
+        m.InstrumentVersion = other;
+        SaveParamFile(path("a.QM"), m, e.ed);
+        EXPECT_EQ(fileBytes(dir.filePath("a.QM")), line1 + line2) << other;
+    }
+    EXPECT_EQ(e.dialogs.asked().size(), 0u);
+}
+
+TEST_F(ParamFileTest, EmptyTextsKeepTheFieldCounts) {
+    m.InstrumentVersion = "V7.3";
+    SaveParamFile(path("e.QM"), m, e.ed);
+    std::string want;
+    for (int line = 0; line < 3; ++line) {
+        for (int i = 0; i < kFileLineFields[line]; ++i)
+            want += i ? ",\"\"" : "\"\"";
+        want += "\r\n";
+    }
+    EXPECT_EQ(fileBytes(dir.filePath("e.QM")), want);
+}
+
+TEST_F(ParamFileTest, DoubleQuoteIsWrittenAsApostrophe) {
+    e[Tx::txtCustCode].setText("12\"3");
+    e[Tx::txtOptionCode].setText("\"Q\"");
+    m.InstrumentVersion = "V7.0";
+    SaveParamFile(path("q.QM"), m, e.ed);
+    const std::string bytes = fileBytes(dir.filePath("q.QM"));
+    EXPECT_NE(bytes.find(",\"12'3\","), std::string::npos);
+    EXPECT_NE(bytes.find(",\"'Q'\","), std::string::npos);
+    EXPECT_EQ(e[Tx::txtCustCode].Text(), "12\"3"); // the editor is not touched
+    // Every field reads back in its place.
+    platform::FieldReader r(bytes);
+    int n = 0;
+    while (!r.atEnd())
+        r.next(), ++n;
+    EXPECT_EQ(n, 22 + 29);
+}
+
+TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
+    writeBytes(dir.filePath("old.QM"), "former contents\r\n");
+    e[Tx::txtSerial].setText("77");
+    m.InstrumentVersion = "V7.3";
+    {
+        paramset_test::ReadOnlyFolder readOnly(dir.path());
+        if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";
+        SaveParamFile(path("old.QM"), m, e.ed);
+    }
+    ASSERT_EQ(e.dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_EQ(e.dialogs.last().text, "Error writing file");
+    EXPECT_EQ(e.dialogs.last().title, platform::Dialogs::titleOf(""));
+    EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
+    EXPECT_EQ(fileBytes(dir.filePath("old.QM")), "former contents\r\n");
+    EXPECT_EQ(e[Tx::txtSerial].Text(), "77");
+}
+
+TEST_F(ParamFileTest, WriteIntoAMissingFolderReports) {
+    SaveParamFile(path("nofolder/x.QM"), m, e.ed);
+    EXPECT_EQ(e.dialogs.last().text, "Error writing file");
+    EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
+}
+
+TEST_F(ParamFileTest, DefaultFileName) {
+    const DateTime day{2007, 2, 21, 17, 5};
+    EXPECT_EQ(MakeDefaultFileName(e.ed, day), "");
+    e[Tx::txtSerial].setText("1234");
+    EXPECT_EQ(MakeDefaultFileName(e.ed, day), ""); // no part
+    e.cmbParts.AddItem("05");
+    e.cmbParts.setText("05");
+    EXPECT_EQ(MakeDefaultFileName(e.ed, day), "QM5275_05_1234_21Feb07.QM");
+    EXPECT_EQ(MakeDefaultFileName(e.ed, DateTime{2010, 12, 3, 0, 0}), "QM5275_05_1234_03Dec10.QM");
+    e[Tx::txtSerial].setText(" ");
+    EXPECT_EQ(MakeDefaultFileName(e.ed, day), "QM5275_05_ _21Feb07.QM");
+    e[Tx::txtSerial].setText("");
+    EXPECT_EQ(MakeDefaultFileName(e.ed, day), "");
+}
+
+TEST_F(ParamFileTest, ReaderAppliesFieldsToTheirControls) {
+    writeBytes(dir.filePath("r.QM"), std::string(kLine1) + kLine2 + kLine3);
+    ASSERT_TRUE(LoadParamFile(path("r.QM"), m, e.ed));
+    EXPECT_EQ(e.dialogs.asked().size(), 0u);
+    EXPECT_EQ(e[Tx::txtSerial].Text(), "1234");
+    EXPECT_EQ(e[Sc::scrSerial].Value(), 1234);
+    EXPECT_TRUE(e[Op::optEPSOff].Value());
+    EXPECT_TRUE(e[Op::optDVNClosed].Value());
+    EXPECT_EQ(e[Sc::scrDrnVlvDelay].Value(), 25);
+    EXPECT_EQ(e[Sc::scrLCDDelay].Value(), 0);
+    EXPECT_EQ(e[Sc::scrRS232].Value(), 30);
+    EXPECT_EQ(e[Sc::scrFlowNumDecimals].Value(), 10);
+    EXPECT_EQ(m.FlowNumDecimals, 1);
+    EXPECT_EQ(m.PresNumDecimals, 1);
+    EXPECT_EQ(e[Tx::txtModel].Text(), "BRC");
+    EXPECT_EQ(e[Tx::txtTime].Text(), "Feb 21,2007 17:05");
+    EXPECT_EQ(e.cmbParts.Text(), "05");
+    EXPECT_TRUE(e[Op::optTBFast].Value());
+    EXPECT_EQ(e[Sc::scrCompTime].Value(), 15);
+    EXPECT_EQ(e[Sc::scrCompPos].Value(), 99);
+    EXPECT_EQ(e[Sc::scrFFPres].Value(), 505);
+    EXPECT_EQ(e[Sc::scrFCDelay].Value(), 9); // "OFF" in the 0.1 s base
+    EXPECT_TRUE(e[Op::optZSStab].Value());
+    EXPECT_EQ(e[Sc::scrFlowFactor].Value(), 257);
+    EXPECT_EQ(e[Sc::scrCalOffset].Value(), -25);
+    EXPECT_EQ(e[Tx::txtCustCode].Text(), "123456");
+    EXPECT_EQ(e[Sc::scrInitLimit].Value(), 15);
+    EXPECT_EQ(e[Sc::scrInitTime].Value(), 25);
+    EXPECT_EQ(m.InstrumentVersion, "V7.3");
+    EXPECT_TRUE(e.mnuSave.Enabled() && e.mnuSaveAs.Enabled() && e.mnuPrint.Enabled());
+    EXPECT_TRUE(e.Toolbar1.ButtonEnabled("save") && e.Toolbar1.ButtonEnabled("print"));
+    EXPECT_TRUE(e.cmdSDDnLoad.Enabled() && e.cmdPartUpload.Enabled() && e.cmdPartDnload.Enabled());
+    EXPECT_TRUE(e.SSTab1.TabEnabled(1));
+    EXPECT_EQ(e.StatusBar1.PanelText(1), "");
+}
+
+TEST_F(ParamFileTest, OneSecondBaseReadsWholeTimes) {
+    std::string line2 = kLine2;
+    line2.replace(line2.find("\"0.1 SEC\""), 9, "\"1 SEC\"");
+    line2.replace(line2.find("\"1.5\""), 5, "\"12\"");
+    writeBytes(dir.filePath("s.QM"), kLine1 + line2 + kLine3);
+    ASSERT_TRUE(LoadParamFile(path("s.QM"), m, e.ed));
+    EXPECT_TRUE(e[Op::optTBSlow].Value());
+    EXPECT_EQ(e[Sc::scrCompTime].Value(), 12);
+    EXPECT_EQ(e[Sc::scrFCDelay].Value(), 0); // "OFF" in the 1 s base
+}
+
+TEST_F(ParamFileTest, TwoLineFileAsksTheConversionQuestion) {
+    for (auto [answer, version] :
+         {std::pair{platform::Answer::Yes, "V7.3"}, std::pair{platform::Answer::No, "V7.0"}}) {
+        paramset_test::BareEditor ed;
+        Module1 mm;
+        writeBytes(dir.filePath("two.QM"), std::string(kLine1) + kLine2);
+        ed.dialogs.answer(answer);
+        ASSERT_TRUE(LoadParamFile(path("two.QM"), mm, ed.ed));
+        ASSERT_EQ(ed.dialogs.asked().size(), 1u);
+        const auto& q = ed.dialogs.last();
+        EXPECT_EQ(q.title, "Convert Data Format?");
+        EXPECT_EQ(q.text,
+                  "The data in this file is for QM5275 V7.2 or earlier.\rDo you want to convert the data "
+                  "format to QM5275 V7.3 or later?");
+        EXPECT_EQ(q.buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(q.icon, platform::Icon::Question);
+        EXPECT_EQ(q.defaultButton, 1);
+        EXPECT_EQ(mm.InstrumentVersion, version);
+        EXPECT_EQ(ed[Tx::txtInitFlowChk].Text(), "OFF");
+        EXPECT_EQ(ed[Tx::txtInitLimit].Text(), "0");
+        EXPECT_EQ(ed[Tx::txtInitTime].Text(), "0");
+        EXPECT_TRUE(ed[Op::optIFCOff].Value());
+    }
+}
+
+TEST_F(ParamFileTest, ShortThirdLineAsksToo) {
+    writeBytes(dir.filePath("short.QM"), std::string(kLine1) + kLine2 + "\"ON\",\"7\"\r\n");
+    e.dialogs.answer(platform::Answer::Yes);
+    ASSERT_TRUE(LoadParamFile(path("short.QM"), m, e.ed));
+    EXPECT_EQ(e.dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_EQ(e[Tx::txtInitLimit].Text(), "0");
+}
+
+TEST_F(ParamFileTest, UnquotedFieldsAndOtherLineBreaksReadTheSame) {
+    // Every field on a line of its own, without quotes but for the clock.
+    std::string bytes;
+    for (const char* line : {kLine1, kLine2, kLine3}) {
+        platform::FieldReader r(line);
+        while (!r.atEnd()) {
+            std::string f = r.next();
+            bytes += (f.find(',') != std::string::npos ? "\"" + f + "\"" : f) + "\n";
+        }
+    }
+    bytes += "\"extra\",\"fields\"\r\n";
+    writeBytes(dir.filePath("u.QM"), bytes);
+    ASSERT_TRUE(LoadParamFile(path("u.QM"), m, e.ed));
+    EXPECT_EQ(e[Tx::txtTime].Text(), "Feb 21,2007 17:05");
+    EXPECT_EQ(e[Tx::txtCalOffset].Text(), "-25");
+    EXPECT_EQ(e[Tx::txtInitTime].Text(), "2.5");
+    EXPECT_EQ(e.dialogs.asked().size(), 0u);
+}
+
+TEST_F(ParamFileTest, MissingFileLeavesTheTextsBlank) {
+    e[Tx::txtSerial].setText("99");
+    e[Tx::txtFillTime].setText("3");
+    EXPECT_FALSE(LoadParamFile(path("none.QM"), m, e.ed));
+    EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
+    EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
+    EXPECT_EQ(e[Tx::txtSerial].Text(), "");
+    EXPECT_EQ(e[Tx::txtFillTime].Text(), "");
+    EXPECT_EQ(m.InstrumentVersion, "");
+    EXPECT_FALSE(e.mnuSave.Enabled());
+}
+
+TEST_F(ParamFileTest, FieldsThatDoNotConvertStopTheLoad) {
+    struct Case {
+        std::size_t field; // in line 1
+        const char* text;
+    };
+    const Case cases[] = {{0, ""}, {0, "abc"}, {9, "x"}, {10, "4000"}, {16, ""}};
+    for (const Case& c : cases) {
+        paramset_test::BareEditor ed;
+        Module1 mm;
+        std::vector<std::string> f;
+        platform::FieldReader r(kLine1);
+        while (!r.atEnd())
+            f.push_back(r.next());
+        f[c.field] = c.text;
+        std::string line;
+        for (std::size_t i = 0; i < f.size(); ++i)
+            line += (i ? ",\"" : "\"") + f[i] + "\"";
+        writeBytes(dir.filePath("bad.QM"), line + "\r\n" + kLine2 + kLine3);
+        EXPECT_FALSE(LoadParamFile(path("bad.QM"), mm, ed.ed)) << c.field << " " << c.text;
+        EXPECT_EQ(ed.dialogs.last().text, "Error reading file");
+        EXPECT_EQ(ed.StatusBar1.PanelText(1), "File Error");
+        // What came before stays applied.
+        if (c.field > 1) {
+            EXPECT_TRUE(ed[Op::optEPSOff].Value());
+        }
+        EXPECT_FALSE(ed.cmdSDDnLoad.Enabled());
+        EXPECT_EQ(mm.InstrumentVersion, "");
+    }
+}
+
+TEST_F(ParamFileTest, ValueOutsideItsScrollRangeKeepsTheTextAndGoesOn) {
+    // An RS232 format of 5 (50 is above 40) and a serial number above 10000.
+    std::string line1 = kLine1;
+    line1.replace(line1.find("\"1234\""), 6, "\"12345\"");
+    line1.replace(line1.find(",\"3\","), 5, ",\"5\",");
+    writeBytes(dir.filePath("wide.QM"), line1 + kLine2 + kLine3);
+    e[Sc::scrRS232].setValue(20);
+    ASSERT_TRUE(LoadParamFile(path("wide.QM"), m, e.ed));
+    EXPECT_EQ(e[Tx::txtSerial].Text(), "12345");
+    EXPECT_EQ(e[Sc::scrSerial].Value(), 0);
+    EXPECT_EQ(e[Tx::txtRS232].Text(), "5");
+    EXPECT_EQ(e[Sc::scrRS232].Value(), 20);
+    EXPECT_EQ(e[Tx::txtCalOffset].Text(), "-25"); // the load went on to the end
+    EXPECT_EQ(e.dialogs.asked().size(), 0u);
+}
+
+TEST_F(ParamFileTest, BadThirdLineKeepsLinesOneAndTwo) {
+    writeBytes(dir.filePath("l3.QM"), std::string(kLine1) + kLine2 + "\"ON\",\"lots\",\"1\"\r\n");
+    EXPECT_FALSE(LoadParamFile(path("l3.QM"), m, e.ed));
+    EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_EQ(m.InstrumentVersion, "V7.3");
+    EXPECT_TRUE(e.mnuSave.Enabled());
+    EXPECT_EQ(e[Tx::txtCalOffset].Text(), "-25");
+}
+
+TEST_F(ParamFileTest, PartNumberIsPadded) {
+    std::string line2 = kLine2;
+    line2.replace(0, 4, "\"5\"");
+    writeBytes(dir.filePath("p.QM"), kLine1 + line2 + kLine3);
+    ASSERT_TRUE(LoadParamFile(path("p.QM"), m, e.ed));
+    EXPECT_EQ(e.cmbParts.Text(), "05");
+    EXPECT_EQ(e.cmbParts.ListCount(), 1);
+}
+
+TEST_F(ParamFileTest, BlankingOrder) {
+    std::vector<std::string> order;
+    for (int t = 0; t < kTextBoxCount; ++t) {
+        auto* box = e.ed.text[static_cast<std::size_t>(t)];
+        box->setText("x");
+        box->Change = [&order, t] { order.push_back(nameOf(static_cast<Tx>(t))); };
+    }
+    ClearPartParams(e.ed);
+    ASSERT_EQ(order.size(), 30u);
+    EXPECT_EQ(order.front(), "txtTempComp");
+    EXPECT_EQ(order[9], "txtFlowZero");
+    EXPECT_EQ(order.back(), "txtInitTime");
+    order.clear();
+    e.cmbParts.AddItem("07");
+    e.cmbParts.setText("07");
+    ClearSysParams(e.ed);
+    ASSERT_EQ(order.size(), 30u);
+    EXPECT_EQ(order.front(), "txtSerial");
+    EXPECT_EQ(order[14], "txtFlowNumDecimals");
+    EXPECT_EQ(order[15], "txtPresNumDecimals");
+    EXPECT_EQ(order[28], "txtTime");
+    EXPECT_EQ(order.back(), "txtInitFlowChk");
+    EXPECT_EQ(e.cmbParts.Text(), "07");
+    // Blanking again runs nothing.
+    order.clear();
+    ClearSysParams(e.ed);
+    ClearPartParams(e.ed);
+    EXPECT_TRUE(order.empty());
+}
+
+TEST_F(ParamFileTest, CommaLocaleReadsTheRegionalSeparator) {
+    platform::setRegionalLocale(QLocale(QLocale::German));
+    std::string l1 = kLine1, l2 = kLine2, l3 = kLine3;
+    for (std::string* s : {&l1, &l2, &l3})
+        for (char& c : *s)
+            if (c == '.') c = ',';
+    // The clock keeps its comma inside quotes; the time base words hold a "." only in "0.1 SEC".
+    l2.replace(l2.find("\"0,1 SEC\""), 9, "\"0.1 SEC\"");
+    writeBytes(dir.filePath("de.QM"), l1 + l2 + l3);
+    const bool ok = LoadParamFile(path("de.QM"), m, e.ed);
+    platform::resetRegionalLocale();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(e[Sc::scrDrnVlvDelay].Value(), 25);
+    EXPECT_EQ(e[Sc::scrFlowFactor].Value(), 257);
+    EXPECT_EQ(e[Sc::scrInitTime].Value(), 25);
+}
