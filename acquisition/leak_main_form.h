@@ -1,0 +1,131 @@
+#pragma once
+// QM5275's main window: the live trend chart, the start/stop button and the
+// chart commands, the menus, the serial control with its receive handler and
+// the status packet parser, the trend recorder, start-up and exit, saving.
+#include "platform/comm.h"
+#include "platform/controls.h"
+#include "platform/drawing.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace acquisition {
+
+class Session;
+
+inline constexpr platform::Color kLightGreen = platform::rgb(192, 255, 192);
+inline constexpr platform::Color kLightRed = platform::rgb(255, 192, 192);
+
+class LeakMainForm : public platform::Form {
+public:
+    explicit LeakMainForm(Session& session);
+    ~LeakMainForm() override;
+
+    // Menus.
+    platform::Menu FileMenu{menuBar(), "&File"};
+    platform::MenuItem OpenFile{FileMenu, "&Open"};
+    platform::MenuItem Save{FileMenu, "&Save Test Data"};
+    platform::MenuItem Graph{FileMenu, "&Graph File"};
+    platform::MenuItem PrintFile{FileMenu, "&Print File"};
+    platform::MenuItem PrintPreview{FileMenu, "P&rint Prieview"};
+    platform::MenuItem Exit{FileMenu, "&Exit"};
+    platform::Menu TrendMenu{menuBar(), "&Trend Recorder"};
+    platform::MenuItem Trend_Item3{TrendMenu, "&Clear On Rollover"};
+    std::unique_ptr<platform::Menu> TestMethodMenu;
+    std::array<std::unique_ptr<platform::MenuItem>, 3> Trend_Screen_Items;
+    platform::MenuItem& Trend_Screen_Item(int i) { return *Trend_Screen_Items.at(i); }
+    std::unique_ptr<platform::MenuItem> Colour_Item;
+    std::unique_ptr<platform::MenuItem> Axis_Item;
+    platform::Menu SerialMenu{menuBar(), "&Serial Comm Setup"};
+    std::array<std::unique_ptr<platform::MenuItem>, 2> Setup_Items;
+    platform::MenuItem& Setup_Item(int i) { return *Setup_Items.at(i); }
+    platform::Menu WindowsMenu{menuBar(), "&Windows"};
+    platform::MenuItem SetUp_Item{WindowsMenu, "&QM5275 Set Up"};
+    platform::MenuItem Status_Item{WindowsMenu, "QM5275 &Status"};
+    platform::MenuItem Diagnostics_Item{WindowsMenu, "&Diagnostics"};
+    platform::MenuItem About_Item{WindowsMenu, "&About"};
+
+    // The live chart and its labels.
+    platform::PictureBox LeftRightScreen{client(), 771, 458};
+    std::array<std::unique_ptr<platform::Label>, 11> Axis;
+    std::array<std::unique_ptr<platform::Label>, 8> TimeAxis;
+    platform::Label Label1{client(), "Seconds / Division"};
+    platform::Label NumberSecPerDiv{client(), "1.6"};
+    platform::Label PlotFooter{client()};
+
+    platform::CommandButton Stop_Command{client(), "Start Plotting"};
+    platform::CommandButton Command2{client(), "Reset Chart Position"};
+    platform::CommandButton Command4{client(), "Clear Screen"};
+    platform::CommandButton Reset_Command{client(), "Reset Time"};
+    platform::Label Label2{client(), "Real Time (secs)"};
+    platform::TextBox Text2{client()};
+    platform::Label Label3{client(), "Position"};
+    platform::TextBox Text3{client()};
+
+    platform::CommControl MSComm1;
+    // Checks the backlog rule while acquisition is on.
+    platform::Timer AcquisitionTimer;
+
+    // Start-up and exit.
+    void Form_Load();
+    void Exit_Click();
+    void Form_Unload();
+    void SaveTestConfig();
+
+    // Receive path.
+    void MSComm1_OnComm();
+    void Parse(const std::string& Buffer_Val);
+    void CalibrateData();
+
+    // Trend recorder.
+    void PlotHist(std::int16_t& Y2);
+    void PlotTrendPoint(std::int16_t& x, std::int16_t& value, int width, int pen);
+
+    // Acquisition control.
+    void Stop_Command_Click();
+    void Command2_Click();
+    void Command4_Click();
+    void Reset_Command_Click();
+    void Trend_Screen_Item_Click(int index);
+    void Setup_Item_Click(int index);
+    bool acquiring() const { return acquiring_; }
+    // The acquisition check: ends acquisition when the port is closed or the backlog is too large.
+    void AcquisitionCheck();
+
+    // Saving.
+    void Save_Click();
+
+    bool automaticMode() { return Trend_Screen_Item(2).Checked(); }
+    // Ends the program (after the settings were written); tests replace it.
+    std::function<void()> EndProgram;
+
+    // Receive and trend state.
+    std::string LastChunk;
+    std::string PrevChunk;
+    std::int16_t ChunkCount = 0;
+    double StartTime = 0;
+    double SampleTime = 0;
+    double ElapsedTime = 0;
+    double RealTimeTotal = 0;
+    std::int16_t PlotPos = 0;
+    std::int32_t PlotColourNumber = 0;
+    std::int16_t TracesOnScreen = 0;
+
+private:
+    void buildWindow();
+    void openPort();
+    void acquisitionEndedBySelf(const std::string& why);
+    bool inTest();
+    Session& s_;
+    bool acquiring_ = false;
+    bool exiting_ = false;
+};
+
+// The background picture of the live chart: 771 x 458, a light grey grid
+// every 10 pixels across and 19 down, a grey frame.
+QImage chartBackground();
+
+} // namespace acquisition

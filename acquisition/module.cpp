@@ -1,0 +1,163 @@
+#include "acquisition/module.h"
+
+#include "acquisition/leak_main_form.h"
+#include "acquisition/scaling.h"
+#include "acquisition/session.h"
+#include "acquisition/settings_windows.h"
+#include "platform/dialogs.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+
+#include <QLocale>
+
+namespace acquisition {
+
+using platform::leniently;
+using platform::numberText;
+
+namespace {
+
+ScalingInputs inputs(Session& s) {
+    ScalingInputs in;
+    in.maximumFlow = leniently(s.setUp().MaximumFlow.Text());
+    in.flowScaleFact = leniently(s.graphSetup().FlowScaleFact.Text());
+    in.flowZero = leniently(s.graphSetup().FlowZero.Text());
+    in.tempComp = s.TempComp;
+    in.zeroShift = static_cast<ZeroShiftState>(s.setUp().ZeroShift.Value());
+    return in;
+}
+
+} // namespace
+
+std::int32_t GetMaxRawFlowCount(Session& s) {
+    return maxRawFlowCount(inputs(s));
+}
+
+std::int32_t GetPlotBias(Session& s) {
+    return plotBias(inputs(s));
+}
+
+void CalcPlotRange(Session& s) {
+    PlotRange r = calcPlotRange(inputs(s));
+    s.PlotMax = r.plotMax;
+    if (r.cut)
+        s.dialogs.messageBox("At maximum Y value. Y Axis Scaling Will Be Inaccurate", platform::Buttons::OK,
+                             platform::Icon::None, "QM5275");
+    s.PlotMin = r.plotMin;
+}
+
+void SetTimeBoxes(Session& s, double p) {
+    GraphSetup& g = s.graphSetup();
+    g.SecPerDiv.setText(
+        platform::fixedText(secPerDiv(p, s.chart.PixelsPerSample, s.chart.SkipSamples), 2, '.'));
+    g.DivisionsDisplayed.setText(platform::fixedText(divisionsDisplayed(p), 1, '.'));
+    g.TotalTimeDisplayed.setText(
+        platform::fixedText(leniently(g.DivisionsDisplayed.Text()) * leniently(g.SecPerDiv.Text()), 1, '.'));
+}
+
+void UpdateScaling(Session& s) {
+    GraphSetup& g = s.graphSetup();
+    if (s.pkt.PktFlowScale != s.LastFlowScale) CalcPlotRange(s);
+    s.LastFlowScale = s.pkt.PktFlowScale;
+    g.HistMaxValue.setText(std::to_string(s.PlotMax));
+    g.HistMinValue.setText(std::to_string(s.PlotMin));
+    SetTimeBoxes(s, g.paperLength());
+    ScalingInputs in = inputs(s);
+    g.FlowZeroYaxisValue.setText(numberText(static_cast<double>(GetPlotBias(s)) + in.flowZero, '.'));
+    SerialForm& d = s.serialForm();
+    d.UncompensatedMaximumRawFlowCount.setText(numberText(flowSpan(in) + in.flowZero, '.'));
+    d.CompensatedMaximumRawFlowCount.setText(numberText(flowSpan(in) + in.flowZero + in.tempComp, '.'));
+}
+
+std::int32_t GetLeakLimitCount(Session& s) {
+    return leakLimitCount(platform::strictly(s.pkt.PktFlowZero, '.'),
+                          platform::strictly(s.pkt.PktLeakLimit, '.'),
+                          leniently(s.setUp().MaximumFlow.Text()), s.PlotMax);
+}
+
+std::int32_t GetTempCompOffset(Session& s) {
+    double zeroTime = platform::strictly(s.pkt.ZeroTimeCount, '.');
+    const std::string& prev = s.PrevTestStatus;
+    const std::string& now = s.pkt.TestStatus;
+    if (zeroTime > 0 && prev == "Y" && now == "Z") {
+        s.ZeroStartCount = platform::toInt32(platform::strictly(s.pkt.FlowReading, '.'));
+    } else if (zeroTime > 0 && prev == "Z" && now == "F") {
+        s.ZeroEndCount = platform::toInt32(leniently(s.pkt.FlowReading));
+        s.HeldTempComp = platform::toInt32(platform::strictly(s.pkt.PktTCFactor, '.') *
+                                           (static_cast<double>(s.ZeroStartCount) - s.ZeroEndCount));
+        SerialForm& d = s.serialForm();
+        d.InitialZeroCount.setText(std::to_string(s.ZeroStartCount));
+        d.FinalZeroCount.setText(std::to_string(s.ZeroEndCount));
+        d.TemperatureFactor.setText(s.pkt.PktTCFactor);
+    } else if (zeroTime == 0) {
+        s.HeldTempComp = 0;
+    }
+    return s.HeldTempComp;
+}
+
+platform::Color GetPlotColour(Session& s, int pen) {
+    int box;
+    if (pen >= 0 && pen <= 7)
+        box = pen;
+    else if (pen >= 8 && pen <= 11)
+        box = pen - 8;
+    else
+        return platform::rgb(0, 0, 0);
+    double code = platform::roundHalfEven(leniently(s.penColour().ColourSelect(box).Text()));
+    if (code < 0 || code > 15) return platform::rgb(0, 0, 0);
+    return platform::qbColor(static_cast<int>(code));
+}
+
+std::string MakePlotFooter(Session& s) {
+    QM5275SetUp& u = s.setUp();
+    QDateTime now = s.localNow();
+    const QLocale& loc = platform::regionalLocale();
+    std::string date = loc.toString(now.date(), QLocale::LongFormat).toStdString();
+    std::string time = loc.toString(now.time(), QLocale::LongFormat).toStdString();
+    return "Part #" + u.PartNumber.Text() + "  ,Set Pressure: " + u.PressReference.Text() + " PSI" +
+           ",  Cal Leak: " + u.CalLeak.Text() + " SCCM" + ",  " + date + ",  " + time;
+}
+
+std::string MakeSaveFileName(Session& s) {
+    s.SaveExtNumber = nextExtNumber(s.SaveExtNumber);
+    std::string base = datePart(s.localNow().date()) + s.setUp().TestSeries.Text();
+    std::string number;
+    if (s.main && s.main->automaticMode()) {
+        number = s.SaveExtNumber;
+    } else {
+        std::string answer = s.dialogs.inputBox(
+            "File will be saved to todays date, " + base + ".N where N is file extension number and " + base +
+                " is the file name (today's date)",
+            "Add File Extension Number To " + base + ".", s.SaveExtNumber);
+        if (answer.empty()) {
+            s.SaveExtNumber = takenBackExtNumber(s.SaveExtNumber);
+            return {};
+        }
+        number = answer;
+    }
+    return base + "." + number;
+}
+
+void ScaleTrendChart(Session& s, std::int16_t width, std::int16_t& top, std::int16_t zero,
+                     std::int16_t& bottom) {
+    GraphSetup& g = s.graphSetup();
+    std::int16_t t = platform::toInt16(platform::strictly(g.HistMaxValue.Text(), '.'));
+    std::int16_t b = platform::toInt16(platform::strictly(g.HistMinValue.Text(), '.'));
+    top = t;
+    bottom = b;
+    s.main->LeftRightScreen.Scale(0, top, width, bottom);
+}
+
+void ResetTrendChart(Session& s) {
+    s.chart.ChartWidth = kChartWidth;
+    ScaleTrendChart(s, s.chart.ChartWidth, s.chart.ChartMax, s.chart.ChartZero, s.chart.ChartMin);
+}
+
+void LabelYAxis(Session& s) {
+    double f = leniently(s.setUp().MaximumFlow.Text());
+    for (int i = 0; i <= 10; ++i)
+        s.main->Axis[i]->setCaption(numberText(f / 10 * i, '.'));
+}
+
+} // namespace acquisition

@@ -1,0 +1,33 @@
+#include "acquisition/packet.h"
+
+#include "platform/numbers.h"
+
+namespace acquisition {
+
+std::optional<std::size_t> findStx(std::string_view text) {
+    std::size_t p = text.find(packet::STX);
+    if (p == std::string_view::npos) return std::nullopt;
+    return p;
+}
+
+std::string cutField(std::string_view text, std::size_t stx, FieldPos f) {
+    std::size_t start = stx + f.pos;
+    if (start >= text.size()) return {};
+    return std::string(text.substr(start, f.len));
+}
+
+std::string lenientText(std::string_view field) {
+    return platform::numberText(platform::leniently(field), '.');
+}
+
+bool versionAtLeast40(std::string_view versionCode) {
+    return versionCode.substr(0, 2).compare("40") >= 0;
+}
+
+std::string cycleTimeText(const StatusFields& f) {
+    double sum = platform::leniently(f.ZeroTimeCount) + platform::leniently(f.FillTimeCount) +
+                 platform::leniently(f.StabTimeCount) + platform::leniently(f.ReadTimeCount);
+    return platform::numberText(sum, '.');
+}
+
+} // namespace acquisition

@@ -1,0 +1,55 @@
+#pragma once
+// The instrument's status packet: STX followed by 66 characters holding 23
+// fixed-column fields. Positions count from the STX (position 0).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace acquisition {
+
+// The 23 fields of the last decoded packet, as text exactly as received
+// (FlowReading and PktFlowScale hold the text of their lenient numbers).
+struct StatusFields {
+    std::string VersionCode, PktPartNumber, ModeCode, TestStatus, CompletionCode, PktPressReference,
+        FlowReading, PktFlowScale, PktFlowZero, TimeBaseCode, ZeroTimeCount, FillTimeCount, StabTimeCount,
+        ReadTimeCount, PktMaxSlope, PktMinFlow, PktTCFactor, PktLeakLimit, PktCalLeak, ZeroSelectCode,
+        PktFlowSlopeLim, PktFlowNegLimit, PktPressureTol;
+};
+
+// Where a field stands in the packet.
+struct FieldPos {
+    std::size_t pos;
+    std::size_t len;
+};
+
+namespace packet {
+constexpr FieldPos VersionCode{1, 3}, PktPartNumber{4, 2}, ModeCode{6, 1}, TestStatus{7, 1},
+    CompletionCode{8, 1}, PktPressReference{12, 3}, FlowReading{15, 4}, PktFlowScale{19, 4},
+    PktFlowZero{23, 4}, TimeBaseCode{27, 1}, ZeroTimeCount{28, 3}, FillTimeCount{31, 3}, StabTimeCount{34, 3},
+    ReadTimeCount{37, 3}, PktMaxSlope{40, 2}, PktMinFlow{42, 3}, PktTCFactor{45, 4}, PktLeakLimit{49, 4},
+    PktCalLeak{53, 4}, ZeroSelectCode{57, 1}, PktFlowSlopeLim{59, 3}, PktFlowNegLimit{62, 3},
+    PktPressureTol{65, 2};
+constexpr char STX = '\x02';
+// Characters from the STX to the last field.
+constexpr std::size_t kPacketLength = 67;
+} // namespace packet
+
+// The position of the first STX, or nothing.
+std::optional<std::size_t> findStx(std::string_view text);
+
+// The field at `f` relative to the STX at `stx`; shortened or empty where the
+// text ends early.
+std::string cutField(std::string_view text, std::size_t stx, FieldPos f);
+
+// The text of a field's lenient number ("0123" -> "123", "12ab" -> "12").
+std::string lenientText(std::string_view field);
+
+// The first two characters of the version code compared by character codes
+// with "40": the newer firmware's mark (with a zero time above 0).
+bool versionAtLeast40(std::string_view versionCode);
+
+// CycleTime: the sum of the lenient numbers of the four time counts, as text.
+std::string cycleTimeText(const StatusFields& f);
+
+} // namespace acquisition

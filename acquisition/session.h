@@ -1,0 +1,106 @@
+#pragma once
+// QM5275's program-wide values: the fields of the last status packet, the
+// chart state, the history ring, the scaling state kept between packets, the
+// chosen test files, and the secondary windows, which are created the first
+// time they are used. Owned by the application and passed to the windows.
+#include "acquisition/history_ring.h"
+#include "acquisition/packet.h"
+#include "acquisition/test_data_file.h"
+
+#include <QDateTime>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Dialogs;
+}
+
+namespace acquisition {
+
+class LeakMainForm;
+class GraphSetup;
+class QM5275SetUp;
+class StatusForm;
+class SerialForm;
+class PenColour;
+class About;
+class SaveFolderChooser;
+
+struct ChartState {
+    std::int16_t ChartWidth = kChartWidth;
+    std::int16_t ChartMax = 0;
+    std::int16_t ChartMin = 0;
+    std::int16_t ChartZero = 0;
+    std::int16_t PixelsPerSample = 1;
+    std::int16_t SkipSamples = 0;
+};
+
+struct LastTrendPoint {
+    std::int16_t LastX = 0, LastY = 0, LastYComp = 0;
+};
+
+constexpr int kGraphFileSlots = 513;
+
+class Session {
+public:
+    explicit Session(platform::Dialogs& dialogs);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    platform::Dialogs& dialogs;
+    // Seconds on a monotonic clock (never jumps back at midnight).
+    std::function<double()> now;
+    // The local date and time (file names and footers).
+    std::function<QDateTime()> localNow;
+
+    // Windows.
+    LeakMainForm* main = nullptr;
+    SaveFolderChooser* chooser = nullptr;
+    GraphSetup& graphSetup();
+    QM5275SetUp& setUp();
+    StatusForm& statusForm();
+    SerialForm& serialForm();
+    PenColour& penColour();
+    About& about();
+    bool hasSerialForm() const { return serialForm_ != nullptr; }
+    bool hasStatusForm() const { return statusForm_ != nullptr; }
+
+    // The last decoded packet.
+    StatusFields pkt;
+    std::string CycleTime;
+
+    std::int16_t PlotMax = 0, PlotMin = 0;
+    ChartState chart;
+    HistoryRing ring;
+    std::int32_t TempComp = 0;
+    std::int16_t ReplayMode = 0;
+    std::int32_t FileTempComp = 0;
+    std::string PrevTestStatus;
+    FileHeader fileHeader;
+    std::array<std::string, kGraphFileSlots> GraphFiles;
+    std::string StartupFolder;
+    std::string SaveExtNumber;
+
+    // Scaling state kept from packet to packet.
+    std::string PrevCalStatus;
+    std::int32_t ZeroStartCount = 0, ZeroEndCount = 0, HeldTempComp = 0;
+    std::string LastFlowScale;
+
+    // Trend step state.
+    LastTrendPoint last;
+    std::int16_t SkipCounter = 0;
+
+private:
+    std::unique_ptr<GraphSetup> graphSetup_;
+    std::unique_ptr<QM5275SetUp> setUp_;
+    std::unique_ptr<StatusForm> statusForm_;
+    std::unique_ptr<SerialForm> serialForm_;
+    std::unique_ptr<PenColour> penColour_;
+    std::unique_ptr<About> about_;
+};
+
+} // namespace acquisition

@@ -1,0 +1,93 @@
+// The trend recorder: one sample per decoded packet onto the live chart and
+// into the history ring, with the automatic save and re-arm.
+#include "acquisition/leak_main_form.h"
+#include "acquisition/module.h"
+#include "acquisition/scaling.h"
+#include "acquisition/session.h"
+#include "acquisition/settings_windows.h"
+#include "platform/numbers.h"
+
+namespace acquisition {
+
+using platform::leniently;
+
+bool LeakMainForm::inTest() {
+    const std::string& t = s_.pkt.TestStatus;
+    bool zeroPhase = platform::strictly(s_.pkt.ZeroTimeCount, '.') > 0;
+    return t == "S" || t == "R" || t == "F" || (t == "Z" && zeroPhase);
+}
+
+void LeakMainForm::PlotHist(std::int16_t& Y2) {
+    if (PlotPos > 769) PlotPos = 0;
+    if (PlotPos > 0) Text3.setText(std::to_string(PlotPos));
+    if (s_.SkipCounter > s_.chart.SkipSamples) {
+        s_.SkipCounter = 0;
+        auto drawn = [&] {
+            bool triggered = Trend_Screen_Item(1).Checked() || Trend_Screen_Item(2).Checked();
+            bool test = inTest();
+            return Trend_Screen_Item(0).Checked() || (triggered && test);
+        };
+        if (drawn()) {
+            PlotTrendPoint(PlotPos, Y2, kChartWidth, PlotColourNumber);
+            s_.ring.record(PlotPos, Y2, s_.pkt.TestStatus);
+        }
+        if (drawn()) {
+            PlotPos = static_cast<std::int16_t>(PlotPos + s_.chart.PixelsPerSample);
+            SampleTime = s_.now();
+            ElapsedTime = SampleTime - StartTime;
+            RealTimeTotal += ElapsedTime;
+            Text2.setText(platform::fixedText(RealTimeTotal, 1, '.'));
+            StartTime = s_.now();
+        }
+    }
+    s_.SkipCounter = static_cast<std::int16_t>(s_.SkipCounter + 1);
+    const std::string& t = s_.pkt.TestStatus;
+    if (s_.PrevTestStatus == "R" && t == "Y" && automaticMode()) Save_Click();
+    if ((t == "Z" || t == "F") && s_.PrevTestStatus == "Y" && automaticMode()) {
+        PlotTrendPoint(PlotPos, Y2, kChartWidth, PlotColourNumber);
+        s_.PrevTestStatus = t;
+        Command2_Click();
+        Reset_Command_Click();
+        Stop_Command_Click();
+    } else {
+        s_.PrevTestStatus = t;
+    }
+}
+
+void LeakMainForm::PlotTrendPoint(std::int16_t& x, std::int16_t& value, int /*width*/, int pen) {
+    if (s_.ReplayMode == 0) {
+        s_.TempComp = GetTempCompOffset(s_);
+        s_.serialForm().Temperature.setText(std::to_string(s_.TempComp));
+    } else if (s_.ReplayMode == -1) {
+        s_.TempComp = s_.FileTempComp;
+    }
+    std::int16_t comp = platform::toInt16(static_cast<double>(value) + s_.TempComp);
+    const std::string& t = s_.pkt.TestStatus;
+    LastTrendPoint& last = s_.last;
+    if (automaticMode() && (t == "Z" || t == "F") && s_.PrevTestStatus == "Y") {
+        x = 0;
+        value = 0;
+        comp = 0;
+        last = LastTrendPoint{};
+        LeftRightScreen.PSet(0, 0, GetPlotColour(s_, pen));
+        if (platform::strictly(s_.pkt.ZeroTimeCount, '.') != 0)
+            LeftRightScreen.PSet(0, 0, GetPlotColour(s_, pen + 1));
+    }
+    if (last.LastX < x) {
+        LeftRightScreen.Line(x, value, last.LastX, last.LastY, GetPlotColour(s_, pen));
+        if (t == "R" && platform::strictly(s_.pkt.ZeroTimeCount, '.') != 0)
+            LeftRightScreen.Line(x, comp, last.LastX, last.LastYComp, GetPlotColour(s_, pen + 1));
+        if (s_.graphSetup().LeakLimitCheckBox.Value() == 1) {
+            double y =
+                leakLimitLineY(s_.chart.ChartMin, s_.chart.ChartMax, leniently(s_.setUp().LeakLimit.Text()),
+                               leniently(s_.setUp().MaximumFlow.Text()));
+            float yf = static_cast<float>(y);
+            LeftRightScreen.Line(0, yf, s_.chart.ChartWidth, yf, GetPlotColour(s_, pen + 2));
+        }
+    }
+    last.LastX = x;
+    last.LastY = value;
+    last.LastYComp = comp;
+}
+
+} // namespace acquisition

@@ -1,0 +1,22 @@
+// QM5275: the acquisition program. Creates the program's values, the main
+// window and the test-file chooser, connects the two and runs the event loop.
+#include "acquisition/leak_main_form.h"
+#include "acquisition/session.h"
+#include "platform/dialogs.h"
+#include "testfiles/load_form.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("QM5275");
+    platform::Dialogs::setProgramTitle("QM5275");
+    platform::QtDialogs dialogs;
+    acquisition::Session session(dialogs);
+    acquisition::LeakMainForm main(session);
+    testfiles::LoadForm chooser(session);
+    session.chooser = &chooser;
+    main.Form_Load();
+    main.Show();
+    return QApplication::exec();
+}

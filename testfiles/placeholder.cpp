@@ -1,1 +1,0 @@
-// The testfiles library starts here; its code arrives with its windows and routines.
