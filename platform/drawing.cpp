@@ -2,105 +2,302 @@
 
 #include "platform/failure.h"
 
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QWidget>
+#include <cmath>
+#include <cstdio>
 
 namespace platform {
+namespace {
+
+QColor qcolor(Color c) { return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255), static_cast<int>((c >> 16) & 255)); }
+
+// The widget of a picture box: shows the box's image.
+class ImageView : public QWidget {
+public:
+    ImageView(QWidget* parent, const QImage* image) : QWidget(parent), image_(image) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.fillRect(event->rect(), palette().window());
+        p.drawImage(0, 0, *image_);
+    }
+
+private:
+    const QImage* image_;
+};
+
+std::string& defaultPdf() {
+    static std::string path;
+    return path;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- DrawingSurface
 
 DrawingSurface::DrawingSurface() = default;
 DrawingSurface::~DrawingSurface() = default;
 
 void DrawingSurface::Scale(double x1, double y1, double x2, double y2) {
+    if (x1 == x2 || y1 == y2) throw Failure(FailureKind::Range, "Invalid procedure call or argument");
     left_ = x1;
     top_ = y1;
     width_ = x2 - x1;
     height_ = y2 - y1;
     userScale_ = true;
 }
+
 void DrawingSurface::ScalePixels() {
     left_ = top_ = 0;
     width_ = deviceWidth();
     height_ = deviceHeight();
     userScale_ = false;
 }
-double DrawingSurface::toDeviceX(double x) const {
-    return userScale_ ? (x - left_) * deviceWidth() / width_ : x;
-}
-double DrawingSurface::toDeviceY(double y) const {
-    return userScale_ ? (y - top_) * deviceHeight() / height_ : y;
-}
+
+double DrawingSurface::toDeviceX(double x) const { return userScale_ ? (x - left_) * deviceWidth() / width_ : x; }
+double DrawingSurface::toDeviceY(double y) const { return userScale_ ? (y - top_) * deviceHeight() / height_ : y; }
 double DrawingSurface::fromDeviceW(double w) const { return userScale_ ? w * width_ / deviceWidth() : w; }
 double DrawingSurface::fromDeviceH(double h) const { return userScale_ ? h * height_ / deviceHeight() : h; }
-void DrawingSurface::applyFont(QPainter& p) const {
+
+QFont DrawingSurface::font() const {
     QFont f(QString::fromStdString(fontName_));
-    f.setPointSizeF(fontSize_);
+    f.setPointSizeF(fontSize_ > 0 ? fontSize_ : 8.25);
     f.setBold(bold_);
-    p.setFont(f);
+    return f;
 }
+
+void DrawingSurface::applyFont(QPainter& p) const { p.setFont(font()); }
+
 void DrawingSurface::Line(double x1, double y1, double x2, double y2, Color color) {
-    (void)x1, (void)y1, (void)color;
+    QPainter& p = painter();
+    p.setPen(QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(QPointF(toDeviceX(x1), toDeviceY(y1)), QPointF(toDeviceX(x2), toDeviceY(y2)));
     curX_ = x2;
     curY_ = y2;
+    changed();
 }
+
 void DrawingSurface::LineTo(double x2, double y2, Color color) { Line(curX_, curY_, x2, y2, color); }
+
 void DrawingSurface::Box(double x1, double y1, double x2, double y2, Color color, bool filled) {
-    (void)x1, (void)y1, (void)color, (void)filled;
+    QPainter& p = painter();
+    QRectF r = QRectF(QPointF(toDeviceX(x1), toDeviceY(y1)), QPointF(toDeviceX(x2), toDeviceY(y2))).normalized();
+    if (filled) {
+        p.fillRect(r, qcolor(color));
+    } else {
+        p.setPen(QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    }
     curX_ = x2;
     curY_ = y2;
+    changed();
 }
+
 void DrawingSurface::PSet(double x, double y, Color color) {
-    (void)color;
+    QPainter& p = painter();
+    p.setPen(QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap));
+    p.drawPoint(QPointF(toDeviceX(x), toDeviceY(y)));
     curX_ = x;
     curY_ = y;
+    changed();
 }
-void DrawingSurface::Print(const std::string& text, bool newLine) { (void)text, (void)newLine; }
-double DrawingSurface::TextWidth(const std::string& text) const { return static_cast<double>(text.size()); }
-double DrawingSurface::TextHeight(const std::string& text) const { return text.empty() ? 0 : 1; }
 
-PictureBox::PictureBox(QWidget* parent, int widthPixels, int heightPixels) : Control(new QWidget(parent)) {
+void DrawingSurface::Print(const std::string& text, bool newLine) {
+    QPainter& p = painter();
+    applyFont(p);
+    p.setPen(qcolor(fore_));
+    const QString t = QString::fromStdString(text);
+    QFontMetricsF m(font(), paintDevice());
+    // The text's top-left corner stands at the current position.
+    const QPointF at(toDeviceX(curX_), toDeviceY(curY_));
+    p.drawText(QPointF(at.x(), at.y() + m.ascent()), t);
+    if (newLine) {
+        curX_ = left_;
+        curY_ += fromDeviceH(m.height());
+    } else {
+        curX_ += fromDeviceW(m.horizontalAdvance(t));
+    }
+    changed();
+}
+
+double DrawingSurface::TextWidth(const std::string& text) const {
+    QFontMetricsF m(font(), paintDevice());
+    return std::abs(fromDeviceW(m.horizontalAdvance(QString::fromStdString(text))));
+}
+
+double DrawingSurface::TextHeight(const std::string& text) const {
+    QFontMetricsF m(font(), paintDevice());
+    // One line per line of the text.
+    const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+    return std::abs(fromDeviceH(m.height() * static_cast<double>(lines)));
+}
+
+// ---------------------------------------------------------------- PictureBox
+
+PictureBox::PictureBox(QWidget* parent, int widthPixels, int heightPixels)
+    : Control(new ImageView(parent, &image_)) {
     setSizePixels(widthPixels, heightPixels);
 }
-PictureBox::~PictureBox() = default;
+
+PictureBox::~PictureBox() { painter_.reset(); }
+
 void PictureBox::setSizePixels(int width, int height) {
     painter_.reset();
-    image_ = QImage(width, height, QImage::Format_RGB32);
-    image_.fill(Qt::white);
+    image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    widget()->resize(image_.size());
+    Cls();
 }
-void PictureBox::setPicture(const QImage& picture) { background_ = picture; }
-void PictureBox::setBackColor(Color c) { back_ = c; }
-void PictureBox::Cls() {}
+
+void PictureBox::setPicture(const QImage& picture) {
+    background_ = picture;
+    Cls();
+}
+
+void PictureBox::setBackColor(Color c) {
+    back_ = c;
+    Cls();
+}
+
+void PictureBox::Cls() {
+    painter_.reset();
+    image_.fill(qcolor(back_));
+    if (!background_.isNull()) {
+        QPainter p(&image_);
+        p.drawImage(0, 0, background_);
+    }
+    setCurrentX(0);
+    setCurrentY(0);
+    widget()->update();
+}
+
 Color PictureBox::pointColor(double x, double y) const {
-    QRgb p = image_.pixel(static_cast<int>(toDeviceX(x)), static_cast<int>(toDeviceY(y)));
+    const int px = static_cast<int>(std::floor(toDeviceX(x)));
+    const int py = static_cast<int>(std::floor(toDeviceY(y)));
+    if (!image_.valid(px, py)) throw Failure(FailureKind::Range, "Point outside the picture");
+    const QRgb p = image_.pixel(px, py);
     return rgb(qRed(p), qGreen(p), qBlue(p));
 }
+
+const QPaintDevice* PictureBox::paintDevice() const { return &image_; }
+
 double PictureBox::deviceWidth() const { return image_.width(); }
 double PictureBox::deviceHeight() const { return image_.height(); }
+
 QPainter& PictureBox::painter() {
     if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
     return *painter_;
 }
-void PictureBox::changed() {}
 
-PrinterPage::PrinterPage() : printer_(std::make_unique<QPrinter>()) {}
-PrinterPage::~PrinterPage() = default;
-std::vector<PrinterInfo> PrinterPage::Printers() { return {}; }
-std::string PrinterPage::DeviceName() const { return printer_->printerName().toStdString(); }
-void PrinterPage::setPrinter(const std::string& deviceName) {
-    throw Failure(FailureKind::Argument, "No printer named '" + deviceName + "'");
+void PictureBox::changed() {
+    // Each drawing call ends its painting, so the image is whole between calls.
+    painter_.reset();
+    widget()->update();
 }
+
+// ---------------------------------------------------------------- PrinterPage
+
+PrinterPage::PrinterPage() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    printer_->setResolution(72); // device units are points
+    if (!defaultPdf().empty()) setPdfOutput(defaultPdf());
+}
+
+PrinterPage::~PrinterPage() {
+    if (painter_) painter_->end();
+}
+
+std::vector<PrinterInfo> PrinterPage::Printers() {
+    std::vector<PrinterInfo> out;
+    const QString def = QPrinterInfo::defaultPrinterName();
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        out.push_back({info.printerName().toStdString(), info.printerName() == def});
+    if (!defaultPdf().empty()) out.push_back({"PDF", def.isEmpty()});
+    return out;
+}
+
+std::string PrinterPage::DeviceName() const {
+    if (!pdfPath_.empty()) return "PDF";
+    const QString name = printer_->printerName();
+    if (name.isEmpty()) throw Failure(FailureKind::NotFound, "No printers are available");
+    return name.toStdString();
+}
+
+void PrinterPage::setPrinter(const std::string& deviceName) {
+    if (painter_) throw Failure(FailureKind::Argument, "A document is being printed");
+    if (deviceName == "PDF" && !(pdfPath_.empty() && defaultPdf().empty())) {
+        setPdfOutput(pdfPath_.empty() ? defaultPdf() : pdfPath_);
+        return;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(deviceName));
+    if (info.isNull()) throw Failure(FailureKind::Argument, "No printer named '" + deviceName + "'");
+    pdfPath_.clear();
+    printer_->setOutputFormat(QPrinter::NativeFormat);
+    printer_->setPrinterName(info.printerName());
+    printer_->setResolution(72);
+}
+
 void PrinterPage::setPdfOutput(const std::string& path) {
+    if (painter_) throw Failure(FailureKind::Argument, "A document is being printed");
+    pdfPath_ = path;
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(QString::fromStdString(path));
+    printer_->setResolution(72);
 }
-void PrinterPage::setDefaultPdfOutput(const std::string& path) { (void)path; }
-void PrinterPage::NewPage() {}
-void PrinterPage::EndDoc() { painter_.reset(); }
-void PrinterPage::KillDoc() { painter_.reset(); }
-double PrinterPage::deviceWidth() const { return 1; }
-double PrinterPage::deviceHeight() const { return 1; }
+
+void PrinterPage::setDefaultPdfOutput(const std::string& path) { defaultPdf() = path; }
+
+void PrinterPage::NewPage() {
+    if (!painter_) {
+        (void)painter(); // the first page starts with the document
+    } else if (!printer_->newPage()) {
+        throw Failure(FailureKind::Io, "Cannot start a new page");
+    }
+    setCurrentX(0);
+    setCurrentY(0);
+}
+
+void PrinterPage::EndDoc() {
+    if (!painter_) return; // nothing printed
+    const bool ok = painter_->end();
+    painter_.reset();
+    setCurrentX(0);
+    setCurrentY(0);
+    if (!ok) throw Failure(FailureKind::Io, "The document could not be printed");
+}
+
+void PrinterPage::KillDoc() {
+    if (!painter_) return;
+    printer_->abort();
+    painter_->end();
+    painter_.reset();
+    // A file printer has already written part of the job: it goes too.
+    if (!pdfPath_.empty()) std::remove(pdfPath_.c_str());
+    setCurrentX(0);
+    setCurrentY(0);
+}
+
+const QPaintDevice* PrinterPage::paintDevice() const { return printer_.get(); }
+
+double PrinterPage::deviceWidth() const { return printer_->pageLayout().paintRect(QPageLayout::Point).width(); }
+double PrinterPage::deviceHeight() const { return printer_->pageLayout().paintRect(QPageLayout::Point).height(); }
+
 QPainter& PrinterPage::painter() {
-    if (!painter_) painter_ = std::make_unique<QPainter>(printer_.get());
+    if (!painter_) {
+        if (pdfPath_.empty() && printer_->printerName().isEmpty())
+            throw Failure(FailureKind::NotFound, "No printers are available");
+        auto p = std::make_unique<QPainter>();
+        if (!p->begin(printer_.get())) throw Failure(FailureKind::Io, "The printer cannot be used");
+        painter_ = std::move(p);
+    }
     return *painter_;
 }
 

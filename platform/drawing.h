@@ -3,6 +3,7 @@
 // printer page share one set of drawing calls.
 #include "platform/controls.h"
 
+#include <QFont>
 #include <QImage>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ public:
     int DrawWidth() const { return drawWidth_; }
     void setDrawWidth(int w) { drawWidth_ = w < 1 ? 1 : w; }
 
+    // Scale fails (Range) for an empty width or height.
     // A line; afterwards the current position is (x2, y2).
     void Line(double x1, double y1, double x2, double y2, Color color);
     // A line from the current position.
@@ -48,7 +50,8 @@ public:
     // Text at the current position in the fore colour; then the position
     // moves to the start of the next line (newLine) or to the end of the text.
     void Print(const std::string& text, bool newLine = true);
-    // The text's size in user units with the current font.
+    // The text's size in user units with the current font (never negative,
+    // also on a scale whose y grows upwards).
     double TextWidth(const std::string& text) const;
     double TextHeight(const std::string& text = "Ag") const;
 
@@ -67,7 +70,10 @@ protected:
     DrawingSurface();
     // The painter on the current page or image; valid until the next call.
     virtual QPainter& painter() = 0;
+    // The device whose font metrics measure text (no painting starts).
+    virtual const QPaintDevice* paintDevice() const { return nullptr; }
     virtual void changed() {}
+    QFont font() const;
     double toDeviceX(double x) const;
     double toDeviceY(double y) const;
     double fromDeviceW(double w) const;
@@ -93,7 +99,7 @@ public:
 
     // Resizes the image (keeps the background picture; clears the drawing).
     void setSizePixels(int width, int height);
-    // The background picture that Cls keeps.
+    // The background picture that Cls keeps (setting it clears the drawing).
     void setPicture(const QImage& picture);
     const QImage& picture() const { return background_; }
     Color BackColor() const { return back_; }
@@ -110,6 +116,7 @@ public:
 
 protected:
     QPainter& painter() override;
+    const QPaintDevice* paintDevice() const override;
     void changed() override;
 
 private:
@@ -130,8 +137,10 @@ public:
     PrinterPage();
     ~PrinterPage() override;
 
+    // The system's printers in its order, then "PDF" while a default PDF output is set.
     static std::vector<PrinterInfo> Printers();
-    // The current printer's device name ("PDF" when printing to a file).
+    // The current printer's device name ("PDF" when printing to a file);
+    // Failure(NotFound) when the system has no printer.
     std::string DeviceName() const;
     // Chooses a printer of the list by device name; Failure(Argument) when there is none of that name.
     void setPrinter(const std::string& deviceName);
@@ -152,10 +161,12 @@ public:
 
 protected:
     QPainter& painter() override;
+    const QPaintDevice* paintDevice() const override;
 
 private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    std::string pdfPath_;
 };
 
 } // namespace platform

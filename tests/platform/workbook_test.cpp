@@ -1,0 +1,161 @@
+// The workbook written by libxlsxwriter, read back from the .xlsx's XML.
+#include "platform/failure.h"
+#include "platform/workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+QString unzipPart(const QString& xlsx, const QString& part) {
+    QProcess p;
+    p.start("unzip", {"-p", xlsx, part});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(WorkbookTest, CellsAreStringCellsNeverFormulas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.xlsx");
+    Workbook wb;
+    EXPECT_EQ(wb.sheetCount(), 1);
+    wb.setCell(0, 1, 1, "Date");
+    wb.setCell(0, 1, 2, "=SUM(A1:A3)");
+    wb.setCell(0, 2, 1, "0012.5");
+    wb.setCell(0, 2, 3, "Jan 05/07 & <x>");
+    EXPECT_EQ(wb.cell(0, 1, 2), "=SUM(A1:A3)");
+    EXPECT_EQ(wb.cell(0, 9, 9), "");
+    EXPECT_FALSE(wb.Saved());
+    wb.saveAs(path.toStdString());
+    EXPECT_TRUE(wb.Saved());
+    const QString sheet = unzipPart(path, "xl/worksheets/sheet1.xml");
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_FALSE(sheet.contains("<f>")) << sheet.toStdString();
+    // Each cell is a shared string, at its row and column.
+    for (const char* ref : {"A1", "B1", "A2", "C2"})
+        EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"%1\" t=\"s\">").arg(ref))) << ref << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("r=\"B2\""));
+    const QString strings = unzipPart(path, "xl/sharedStrings.xml");
+    for (const char* t : {"Date", "=SUM(A1:A3)", "0012.5", "Jan 05/07 &amp; &lt;x&gt;"})
+        EXPECT_TRUE(strings.contains(t)) << t << strings.toStdString();
+}
+
+TEST(WorkbookTest, AddedSheetsAreWrittenInOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("two.xlsx");
+    Workbook wb;
+    EXPECT_EQ(wb.addSheet(), 1);
+    EXPECT_EQ(wb.sheetCount(), 2);
+    wb.setCell(1, 3, 2, "second");
+    wb.saveAs(path.toStdString());
+    EXPECT_TRUE(unzipPart(path, "xl/worksheets/sheet2.xml").contains("<c r=\"B3\" t=\"s\">"));
+    EXPECT_FALSE(unzipPart(path, "xl/worksheets/sheet1.xml").contains("<c "));
+    EXPECT_THROW(wb.setCell(2, 1, 1, "x"), Failure);
+    EXPECT_THROW(wb.setCell(0, 0, 1, "x"), Failure);
+    EXPECT_THROW(wb.setCell(0, 1, 0, "x"), Failure);
+}
+
+TEST(WorkbookTest, SavingIntoAMissingFolderIsAFailure) {
+    QTemporaryDir dir;
+    Workbook wb;
+    wb.setCell(0, 1, 1, "x");
+    try {
+        wb.saveAs(dir.filePath("missing/folder/h.xlsx").toStdString());
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::NotFound);
+    }
+    EXPECT_FALSE(wb.Saved());
+    EXPECT_THROW(wb.saveAs(dir.path().toStdString()), Failure); // a folder, not a file
+}
+
+// The file cannot be written (here: something stands where it is built);
+// the save fails and the workbook that was there stays whole.
+TEST(WorkbookTest, AFailedWriteLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString old = dir.filePath("h.xlsx");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(".h.xlsx.saving"));
+    Workbook wb;
+    wb.setCell(0, 1, 1, "x");
+    try {
+        wb.saveAs(old.toStdString());
+        ADD_FAILURE() << "saved where it could not write";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.kind() == FailureKind::Access || f.kind() == FailureKind::Io);
+        EXPECT_NE(std::string(f.what()).find("h.xlsx"), std::string::npos);
+    }
+    EXPECT_FALSE(wb.Saved());
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old contents");
+}
+
+TEST(WorkbookTest, SavingIntoAReadOnlyFolderFailsAndLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    Workbook wb;
+    wb.setCell(0, 1, 1, "x");
+    // A folder we may not write into.
+    const QString locked = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString old = locked + "/h.xlsx";
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    chmod(locked.toLocal8Bit().constData(), 0555);
+    if (access(locked.toLocal8Bit().constData(), W_OK) == 0) {
+        chmod(locked.toLocal8Bit().constData(), 0755);
+        GTEST_SKIP() << "running with rights that ignore the folder's mode";
+    }
+    try {
+        wb.saveAs(old.toStdString());
+        ADD_FAILURE() << "saved into a read-only folder";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.kind() == FailureKind::Access || f.kind() == FailureKind::Io);
+    }
+    chmod(locked.toLocal8Bit().constData(), 0755);
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old contents");
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(WorkbookTest, SavingOverAnExistingWorkbookReplacesIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("h.xlsx");
+    Workbook first;
+    first.setCell(0, 1, 1, "first");
+    first.saveAs(path.toStdString());
+    Workbook second;
+    second.setCell(0, 1, 1, "second");
+    second.saveAs(path.toStdString());
+    const QString strings = unzipPart(path, "xl/sharedStrings.xml");
+    EXPECT_TRUE(strings.contains("second"));
+    EXPECT_FALSE(strings.contains("first"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(WorkbookTest, QuitDropsTheCells) {
+    Workbook wb;
+    wb.addSheet();
+    wb.setCell(1, 1, 1, "x");
+    wb.quit();
+    EXPECT_EQ(wb.sheetCount(), 1);
+    EXPECT_EQ(wb.cell(0, 1, 1), "");
+    EXPECT_FALSE(wb.Saved());
+}
+
+} // namespace
