@@ -1,0 +1,148 @@
+// Saving the ring as a test data file.
+#include "fixture.h"
+
+#include <QDir>
+
+using namespace testsupport;
+using namespace acquisition;
+using Kind = platform::ScriptedDialogs::Kind;
+
+class SavingTest : public Qm5275Test {
+protected:
+    void SetUp() override {
+        Qm5275Test::SetUp();
+        make();
+        main->Trend_Screen_Item_Click(1); // single test: the number is asked for
+    }
+    std::string file(const std::string& name) { return platform::joinPath(saveFolder, name); }
+    int lines(const std::string& name) {
+        std::string t = platform::readFile(file(name));
+        int n = 0;
+        for (std::size_t p = 0; (p = t.find("\r\n", p)) != std::string::npos; p += 2)
+            ++n;
+        return n;
+    }
+    void record(int n) {
+        for (int i = 0; i < n; ++i)
+            session->ring.record(static_cast<std::int16_t>(i), 500, "R");
+    }
+};
+
+TEST_F(SavingTest, AskedNumberNamesTheFileAndTheRingIsEmptied) {
+    record(3);
+    dialogs.type("3");
+    u().TestSeries.setText("LINE2");
+    main->Save_Click();
+    ASSERT_EQ(dialogs.count(Kind::InputBox), 1u);
+    EXPECT_EQ(dialogs.last().title, "Add File Extension Number To 0604LINE2.");
+    EXPECT_EQ(dialogs.last().text,
+              "File will be saved to todays date, 0604LINE2.N where N is file extension number "
+              "and 0604LINE2 is the file name (today's date)");
+    EXPECT_EQ(dialogs.last().defaultText, "1");
+    EXPECT_EQ(lines("0604LINE2.3"), 5 + 4);
+    EXPECT_EQ(session->ring.HistCount, 0);
+    std::string t = platform::readFile(file("0604LINE2.3"));
+    EXPECT_EQ(t.rfind("\"Part #1  ,Set Pressure: 10.0 PSI,  Cal Leak: 10.6 SCCM,  ", 0), 0u);
+    EXPECT_NE(t.find("\r\n,4095,0,"), 0u);
+}
+
+TEST_F(SavingTest, EmptyRingGivesSixLines) {
+    dialogs.type("1");
+    main->Save_Click();
+    EXPECT_EQ(lines("0604A1.1"), 6);
+}
+
+TEST_F(SavingTest, DefaultNumbersAndCancel) {
+    dialogs.type("7");
+    main->Save_Click();
+    dialogs.type("");
+    main->Save_Click(); // Cancel at the second save: 2 is taken back
+    EXPECT_EQ(dialogs.last().defaultText, "2");
+    dialogs.type("");
+    main->Save_Click();
+    EXPECT_EQ(dialogs.last().defaultText, "2");
+    EXPECT_TRUE(platform::fileExists(file("0604A1.7")));
+    EXPECT_FALSE(platform::fileExists(file("0604A1.2")));
+}
+
+TEST_F(SavingTest, CancelKeepsTheRing) {
+    record(5);
+    dialogs.type("");
+    main->Save_Click();
+    EXPECT_EQ(session->ring.HistCount, 5);
+    EXPECT_EQ(session->SaveExtNumber, "");
+}
+
+TEST_F(SavingTest, ExistingNameAsksBeforeReplacingAndNoKeepsTheRing) {
+    dialogs.type("1");
+    main->Save_Click();
+    record(4);
+    dialogs.type("1");
+    dialogs.answer(platform::Answer::No);
+    main->Save_Click();
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
+    EXPECT_EQ(dialogs.last().buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(session->ring.HistCount, 4);
+    EXPECT_EQ(lines("0604A1.1"), 6);
+    dialogs.type("1");
+    dialogs.answer(platform::Answer::Yes);
+    main->Save_Click();
+    EXPECT_EQ(lines("0604A1.1"), 10);
+    EXPECT_EQ(session->ring.HistCount, 0);
+}
+
+TEST_F(SavingTest, AutomaticNamesRunOnAndSkipExistingFiles) {
+    main->Trend_Screen_Item_Click(2);
+    platform::replaceFile(file("0604A1.2"), "older\r\n");
+    main->Save_Click();
+    main->Save_Click();
+    main->Save_Click();
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+    EXPECT_TRUE(platform::fileExists(file("0604A1.1")));
+    EXPECT_EQ(platform::readFile(file("0604A1.2")), "older\r\n");
+    EXPECT_TRUE(platform::fileExists(file("0604A1.3")));
+    EXPECT_TRUE(platform::fileExists(file("0604A1.4")));
+}
+
+TEST_F(SavingTest, EmptyTestSeriesAndDateParts) {
+    u().TestSeries.setText("");
+    date = QDateTime(QDate(2026, 12, 25), QTime(9, 0));
+    dialogs.type("1");
+    main->Save_Click();
+    EXPECT_TRUE(platform::fileExists(file("1225.1")));
+}
+
+TEST_F(SavingTest, NamesThatAreNoPlainFileNamesAreRefused) {
+    struct Case {
+        const char* series;
+        const char* number;
+    } cases[] = {{"A/B", "1"}, {"A1", "../x"}, {"A1", "x\\y"}};
+    record(2);
+    for (const Case& c : cases) {
+        dialogs.clear();
+        u().TestSeries.setText(c.series);
+        dialogs.type(c.number);
+        main->Save_Click();
+        ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u) << c.series << c.number;
+        EXPECT_NE(dialogs.last().text.find("separator"), std::string::npos);
+        EXPECT_EQ(session->ring.HistCount, 2);
+    }
+}
+
+TEST_F(SavingTest, WriteFailureNamesTheFileAndKeepsTheRing) {
+    record(2);
+    // The save folder is replaced by a folder of the file's name: the file cannot take its place.
+    QDir().mkpath(QString::fromStdString(file("0604A1.1")));
+    dialogs.type("1");
+    main->Save_Click();
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find(file("0604A1.1")), std::string::npos);
+    EXPECT_EQ(session->ring.HistCount, 2);
+    // A save folder that has gone: a message too, and the ring stays.
+    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    dialogs.type("2");
+    main->Save_Click();
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 2u);
+    EXPECT_NE(dialogs.last().text.find("0604A1.2"), std::string::npos);
+    EXPECT_EQ(session->ring.HistCount, 2);
+}

@@ -1,0 +1,143 @@
+// Start-up from and exit to testconfig.txt, and the save-folder recovery.
+#include "fixture.h"
+#include "platform/numbers.h"
+
+#include <QFile>
+
+using namespace testsupport;
+using namespace acquisition;
+using Kind = platform::ScriptedDialogs::Kind;
+
+class StartupTest : public Qm5275Test {};
+
+TEST_F(StartupTest, AppliesTheFileToMenusAndWindows) {
+    writeConfig("1,25.5,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
+    make();
+    EXPECT_TRUE(main->Trend_Screen_Item(0).Checked());
+    EXPECT_FALSE(main->Trend_Screen_Item(2).Checked());
+    EXPECT_EQ(u().MaximumFlow.Text(), "25.5");
+    EXPECT_EQ(main->Axis[1]->Caption(), "2.55");
+    EXPECT_EQ(main->Axis[2]->Caption(), "5.1");
+    EXPECT_EQ(main->Axis[10]->Caption(), "25.5");
+    EXPECT_EQ(g().ScreenClearCountMax.Text(), "4");
+    EXPECT_TRUE(main->Setup_Item(1).Checked());
+    EXPECT_FALSE(main->Setup_Item(0).Checked());
+    EXPECT_EQ(main->MSComm1.CommPort(), 2);
+    EXPECT_EQ(g().LeakLimitCheckBox.Value(), 1);
+    EXPECT_EQ(pc().ColourSelect(0).Text(), "2");
+    EXPECT_EQ(pc().ColourSelect(7).Text(), "9");
+    EXPECT_EQ(platform::currentFolder(), saveFolder);
+    EXPECT_EQ(g().HistMaxValue.Text(), "4095");
+    EXPECT_EQ(g().HistMinValue.Text(), "0");
+    EXPECT_EQ(session->chart.ChartMax, 4095);
+    EXPECT_EQ(session->chart.ChartMin, 0);
+    EXPECT_EQ(session->ring.slotCount(), 773);
+    EXPECT_EQ(main->MSComm1.Settings(), "9600,N,8,1");
+    EXPECT_EQ(main->Stop_Command.Caption(), "Start Plotting");
+    EXPECT_FALSE(main->MSComm1.PortOpen());
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+}
+
+TEST_F(StartupTest, ClampsAndUnknownCodesKeepTheDesign) {
+    struct Case {
+        const char* text;
+        const char* flow;
+        const char* clear;
+        bool automatic;
+        int port;
+    } cases[] = {{"0,12000,12,0,0\r\n14,0,8,9,10,11,12,13\r\n", "9999", "8", true, 1},
+                 {"7,-5,0,9,0\r\n14,0,8,9,10,11,12,13\r\n", "0", "1", true, 1}};
+    for (const Case& c : cases) {
+        writeConfig(c.text);
+        make();
+        EXPECT_EQ(u().MaximumFlow.Text(), c.flow) << c.text;
+        EXPECT_EQ(g().ScreenClearCountMax.Text(), c.clear) << c.text;
+        EXPECT_EQ(main->Trend_Screen_Item(2).Checked(), c.automatic) << c.text;
+        EXPECT_EQ(main->MSComm1.CommPort(), c.port) << c.text;
+    }
+}
+
+TEST_F(StartupTest, MissingFileKeepsTheDesignValues) {
+    make();
+    EXPECT_EQ(u().MaximumFlow.Text(), "10");
+    EXPECT_EQ(g().ScreenClearCountMax.Text(), "8");
+    EXPECT_EQ(g().LeakLimitCheckBox.Value(), 0);
+    const char* design[8] = {"14", "0", "8", "9", "10", "11", "12", "13"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(pc().ColourSelect(i).Text(), design[i]);
+    EXPECT_EQ(main->Axis[10]->Caption(), "10");
+    EXPECT_TRUE(main->Trend_Screen_Item(2).Checked());
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+    // The exit writes them back.
+    main->Exit_Click();
+    EXPECT_EQ(platform::readFile(platform::joinPath(startFolder, "testconfig.txt")),
+              "3,10,8,1,0\r\n14,0,8,9,10,11,12,13\r\n");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(platform::currentFolder(), startFolder);
+}
+
+TEST_F(StartupTest, TooFewValuesApplyZeroAndEmptyForTheRest) {
+    writeConfig("2,20\r\n");
+    make();
+    EXPECT_TRUE(main->Trend_Screen_Item(1).Checked());
+    EXPECT_EQ(u().MaximumFlow.Text(), "20");
+    EXPECT_EQ(g().ScreenClearCountMax.Text(), "1");
+    EXPECT_EQ(pc().ColourSelect(0).Text(), "");
+    EXPECT_EQ(main->MSComm1.CommPort(), 1);
+}
+
+TEST_F(StartupTest, ExitWritesBackWhatWasReadWithPoints) {
+    writeConfig("1,25.5,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
+    platform::setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
+    make();
+    main->Exit_Click();
+    platform::resetRegionalLocale();
+    EXPECT_EQ(platform::readFile(platform::joinPath(startFolder, "testconfig.txt")),
+              "1,25.5,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
+}
+
+TEST_F(StartupTest, ClosingTheWindowWritesTheFileToo) {
+    make();
+    main->close();
+    EXPECT_TRUE(platform::fileExists(platform::joinPath(startFolder, "testconfig.txt")));
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(StartupTest, UnwritableSettingsFileGivesAMessageAndTheProgramEnds) {
+    make();
+    QDir(QString::fromStdString(startFolder)).removeRecursively(); // the start folder has gone
+    main->Exit_Click();
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find(platform::joinPath(startFolder, "testconfig.txt")), std::string::npos);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(StartupTest, MissingSaveFolderIsOfferedForCreation) {
+    std::string answer = platform::joinPath(home, "Tests");
+    dialogs.type(answer);
+    make(true, false);
+    ASSERT_EQ(dialogs.count(Kind::InputBox), 1u);
+    EXPECT_EQ(dialogs.last().title, "Path Where QM5275 Leak Files Will Be Saved");
+    EXPECT_EQ(dialogs.last().text, "Path " + saveFolder + " not found. Enter new path to create");
+    EXPECT_TRUE(platform::folderExists(answer));
+    EXPECT_EQ(platform::currentFolder(), answer);
+    EXPECT_EQ(chooser->SelectedPath.Text(), answer);
+    EXPECT_EQ(chooser->Dir1.Path(), answer);
+}
+
+TEST_F(StartupTest, EmptyAnswerMakesTheHomeFolderTheSaveFolder) {
+    dialogs.type("");
+    make(true, false);
+    EXPECT_EQ(platform::currentFolder(), home);
+    EXPECT_EQ(chooser->SelectedPath.Text(), home);
+}
+
+TEST_F(StartupTest, FolderThatCannotBeMadeGivesAMessageAndTheHomeFolder) {
+    std::string answer = platform::joinPath(home, "missing/parent/Tests");
+    dialogs.type(answer);
+    make(true, false);
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find(answer), std::string::npos);
+    EXPECT_EQ(platform::currentFolder(), home);
+    EXPECT_EQ(chooser->SelectedPath.Text(), home);
+}

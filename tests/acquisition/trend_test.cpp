@@ -1,0 +1,184 @@
+// The trend recorder and the live chart.
+#include "acquisition/module.h"
+#include "fixture.h"
+#include "platform/numbers.h"
+#include "tests/common/pty_pair.h"
+
+#include <QFile>
+
+using namespace testsupport;
+using namespace acquisition;
+
+class TrendTest : public Qm5275Test {
+protected:
+    void SetUp() override {
+        Qm5275Test::SetUp();
+        mapComPort(1, pty.devicePath());
+        make();
+        // The design range 1775..233 for a readable chart.
+        g().HistMaxValue.setText("1775");
+        g().HistMinValue.setText("233");
+        ResetTrendChart(*session);
+        session->SkipCounter = 1; // past the first sample since program start
+    }
+    void TearDown() override {
+        if (main && main->MSComm1.PortOpen()) main->MSComm1.setPortOpen(false);
+        Qm5275Test::TearDown();
+    }
+    void mode(int i) { main->Trend_Screen_Item_Click(i); }
+    PtyPair pty;
+};
+
+TEST_F(TrendTest, ThinningOneCandidateInSkipPlusOne) {
+    mode(0);
+    session->chart.SkipSamples = 9;
+    session->SkipCounter = 0;
+    for (int i = 0; i < 40; ++i)
+        feed("R");
+    EXPECT_EQ(session->ring.HistCount, 3); // candidates at calls 11, 21, 31
+    session->chart.SkipSamples = 0;
+    int before = session->ring.HistCount;
+    for (int i = 0; i < 5; ++i)
+        feed("R");
+    EXPECT_EQ(session->ring.HistCount - before, 5);
+}
+
+TEST_F(TrendTest, DrawnOrNotByModeAndStatus) {
+    struct Case {
+        int mode;
+        const char* status;
+        const char* zt;
+        bool drawn;
+    } cases[] = {{1, "Y", "000", false}, {1, "Z", "000", false}, {1, "Z", "005", true},
+                 {1, "F", "000", true},  {1, "S", "000", true},  {2, "R", "000", true},
+                 {0, "Y", "000", true},  {0, "Z", "000", true}};
+    for (const Case& c : cases) {
+        mode(c.mode);
+        session->ring.empty();
+        main->PlotPos = 100;
+        main->Text2.setText("0");
+        main->RealTimeTotal = 0;
+        session->PrevTestStatus = c.status;
+        base.zt = c.zt;
+        session->SkipCounter = 5;
+        clock += 1;
+        main->StartTime = clock - 1;
+        feed(c.status);
+        EXPECT_EQ(session->ring.HistCount, c.drawn ? 1 : 0) << c.mode << c.status << c.zt;
+        EXPECT_EQ(main->PlotPos, c.drawn ? 101 : 100) << c.mode << c.status << c.zt;
+        EXPECT_EQ(main->Text2.Text(), c.drawn ? "1.0" : "0") << c.mode << c.status << c.zt;
+        if (c.drawn) {
+            EXPECT_EQ(session->ring.HistStatus[0], c.status);
+        }
+    }
+}
+
+TEST_F(TrendTest, TenPixelsPerSampleRunsTo760AndStartsAgainWithoutALine) {
+    mode(0);
+    session->chart.PixelsPerSample = 10;
+    main->PlotPos = 0;
+    session->last = {};
+    for (int i = 0; i < 77; ++i)
+        feed("R", "1000");
+    EXPECT_EQ(session->ring.HistPlotPos[76], 760);
+    EXPECT_EQ(main->PlotPos, 770);
+    feed("R", "0300");
+    EXPECT_EQ(session->ring.HistPlotPos[77], 0);
+    EXPECT_EQ(session->last.LastX, 0);
+    // No line from (760, 1000+bias) back to (0, 300): the middle of the chart stays empty at that height.
+    EXPECT_EQ(main->LeftRightScreen.pointColor(380, 650), platform::rgb(255, 255, 255));
+}
+
+TEST_F(TrendTest, AutomaticSavesOnceAtTheEndAndRestartsAtZeroWithANewPen) {
+    mode(2);
+    int pen = main->PlotColourNumber;
+    main->Stop_Command_Click();
+    session->PrevTestStatus = "Y";
+    feed("Y");
+    feed("F", "0600");
+    EXPECT_EQ(session->ring.HistPlotPos[0], 0);
+    EXPECT_EQ(session->ring.HistValue[0], 0);
+    EXPECT_EQ(session->ring.HistIndex, 0);      // the start after the re-arm
+    EXPECT_EQ(main->PlotColourNumber, pen + 2); // one pen for the first start, one for the re-arm
+    EXPECT_EQ(main->Stop_Command.Caption(), "Stop Plotting");
+    EXPECT_TRUE(main->MSComm1.PortOpen());
+    EXPECT_TRUE(main->acquiring());
+    feed("F", "0600");
+    feed("S", "0600");
+    feed("R", "0600");
+    feed("R", "0610");
+    EXPECT_EQ(session->ring.HistCount, 4);
+    feed("Y");
+    EXPECT_EQ(session->ring.HistCount, 0);
+    EXPECT_TRUE(platform::fileExists(platform::joinPath(saveFolder, "0604A1.1")));
+    feed("Y");
+    EXPECT_FALSE(platform::fileExists(platform::joinPath(saveFolder, "0604A1.2")));
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+}
+
+TEST_F(TrendTest, LeakLimitLineAt750) {
+    mode(0);
+    g().HistMaxValue.setText("1000");
+    g().HistMinValue.setText("400");
+    ResetTrendChart(*session);
+    g().LeakLimitCheckBox.setValue(1);
+    u().LeakLimit.setText("5");
+    u().MaximumFlow.setText("10");
+    base.leak = "0005";
+    main->PlotPos = 10;
+    session->last = {0, 500, 500};
+    feed("R", "0500");
+    // Pen 0 draws the trace; pen 2 (code 8, gray) the leak-limit line.
+    EXPECT_EQ(main->LeftRightScreen.pointColor(300, 750), platform::qbColor(8));
+}
+
+TEST_F(TrendTest, FullScaleZeroWithTheLeakLimitLineSkipsTheRestOfTheStep) {
+    mode(0);
+    g().LeakLimitCheckBox.setValue(1);
+    u().MaximumFlow.setText("0");
+    main->PlotPos = 10;
+    session->last = {0, 500, 500};
+    feed("R", "0500");
+    EXPECT_EQ(session->ring.HistCount, 0);
+    EXPECT_EQ(session->last.LastX, 0);
+}
+
+TEST_F(TrendTest, PenColoursAndCodesOutsideThePalette) {
+    pc().ColourSelect(2).setText("8");
+    EXPECT_EQ(GetPlotColour(*session, 10), platform::qbColor(8));
+    EXPECT_EQ(GetPlotColour(*session, 2), platform::qbColor(8));
+    EXPECT_EQ(GetPlotColour(*session, 12), platform::rgb(0, 0, 0));
+    pc().ColourSelect(0).setText("16");
+    EXPECT_EQ(GetPlotColour(*session, 0), platform::rgb(0, 0, 0));
+    pc().ColourSelect(0).setText("x");
+    EXPECT_EQ(GetPlotColour(*session, 0), platform::rgb(0, 0, 0));
+    // A typing slip in the colour window never stops recording.
+    mode(0);
+    pc().ColourSelect(0).setText("99");
+    int before = session->ring.HistCount;
+    feed("R");
+    feed("R");
+    EXPECT_EQ(session->ring.HistCount, before + 2);
+}
+
+TEST_F(TrendTest, RealTimeGoesOnPast1000Seconds) {
+    mode(0);
+    main->RealTimeTotal = 999.5;
+    main->StartTime = clock;
+    clock += 1;
+    feed("R");
+    EXPECT_EQ(main->Text2.Text(), "1000.5");
+    clock += 1000;
+    feed("R");
+    EXPECT_EQ(main->Text2.Text(), "2000.5");
+}
+
+TEST_F(TrendTest, ClearScreenKeepsPositionAndTheNextSegmentStartsAtTheLastPoint) {
+    mode(0);
+    main->PlotPos = 100;
+    feed("R", "1000");
+    main->Command4_Click();
+    EXPECT_EQ(main->PlotPos, 101);
+    EXPECT_EQ(session->last.LastX, 100);
+    EXPECT_EQ(main->LeftRightScreen.image().pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+}
