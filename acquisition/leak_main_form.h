@@ -119,6 +119,9 @@ private:
     void openPort();
     void acquisitionEndedBySelf(const std::string& why);
     bool inTest();
+    void showPlotFooter();
+    std::string footerKey_;
+    double footerTime_ = 0;
     Session& s_;
     bool acquiring_ = false;
     bool exiting_ = false;

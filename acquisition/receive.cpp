@@ -143,6 +143,20 @@ void LeakMainForm::Parse(const std::string& buf) {
     passOver([&] { PlotHist(value); });
 }
 
+// The footer under the live chart after every packet. Making it reads the
+// clock and formats the date and time, which costs more than the rest of the
+// packet; it is made afresh when its boxes change and four times a second.
+void LeakMainForm::showPlotFooter() {
+    QM5275SetUp& u = s_.setUp();
+    std::string key = u.PartNumber.Text() + '\n' + u.PressReference.Text() + '\n' + u.CalLeak.Text();
+    double t = s_.now();
+    if (key == footerKey_ && t >= footerTime_ && t < footerTime_ + 0.25) return;
+    footerKey_ = std::move(key);
+    footerTime_ = t;
+    std::string footer = MakePlotFooter(s_);
+    if (footer != PlotFooter.Caption()) PlotFooter.setCaption(footer);
+}
+
 void LeakMainForm::CalibrateData() {
     StatusFields& f = s_.pkt;
     GraphSetup& g = s_.graphSetup();
@@ -168,10 +182,11 @@ void LeakMainForm::CalibrateData() {
         d.MaximumFlowSetUp.setText(s_.setUp().MaximumFlow.Text());
         d.LeakLimitSetUp.setText(s_.setUp().LeakLimit.Text());
         PlotFooter.setCaption(MakePlotFooter(s_));
+        footerKey_.clear();
         ResetTrendChart(s_);
         d.Command2_Click();
     }
-    PlotFooter.setCaption(MakePlotFooter(s_));
+    showPlotFooter();
     s_.PrevCalStatus = f.TestStatus;
 }
 
