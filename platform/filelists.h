@@ -14,6 +14,7 @@ public:
     std::string Drive() const;
     // Failure(NotFound / Access) when the drive cannot be read; the drive stays.
     void setDrive(const std::string& drive);
+    // The home folder first, then the system's roots ("/").
     std::vector<std::string> drives() const;
     void Refresh();
     std::function<void()> Change;
@@ -33,7 +34,7 @@ public:
     void setPath(const std::string& path);
     // Reads the shown folder again.
     void Refresh();
-    // The sub-folders listed below the shown folder.
+    // The sub-folders listed below the shown folder (full paths, by name).
     std::vector<std::string> subFolders() const;
     std::function<void()> Change;
 
@@ -53,7 +54,7 @@ public:
     void setPattern(const std::string& pattern);
     void Refresh();
     int ListCount() const;
-    std::string List(int index) const;
+    std::string List(int index) const; // empty outside the list
     int ListIndex() const;
     void setListIndex(int index); // runs Click
     // The name (without folder) of the selected file, empty when none.

@@ -1,0 +1,337 @@
+// Files and folders, the field reader, and the drive, folder and file lists.
+#include "platform/failure.h"
+#include "platform/filelists.h"
+#include "platform/files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+bool runningAsRoot() { return geteuid() == 0; }
+
+// Keeps the current folder of the process as it was.
+class FolderTest : public ::testing::Test {
+protected:
+    void TearDown() override { QDir::setCurrent(saved_); }
+    QTemporaryDir dir;
+    std::string path(const char* name) const { return QDir(dir.path()).filePath(name).toStdString(); }
+
+private:
+    QString saved_ = QDir::currentPath();
+};
+
+TEST(Files, ProgramAndHomeFolders) {
+    EXPECT_EQ(programFolder(), QCoreApplication::applicationDirPath().toStdString());
+    EXPECT_NE(programFolder().back(), '/');
+    EXPECT_EQ(homeFolder(), QDir::homePath().toStdString());
+    EXPECT_EQ(separator(), "/");
+    EXPECT_EQ(joinPath("/a/b", "c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(joinPath("/a/b/", "c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(joinPath("/", "c.txt"), "/c.txt");
+    EXPECT_EQ(joinPath("", "c.txt"), "c.txt");
+}
+
+TEST_F(FolderTest, CurrentFolderGetSetAndFailures) {
+    setCurrentFolder(dir.path().toStdString());
+    EXPECT_EQ(currentFolder(), QDir(dir.path()).canonicalPath().toStdString());
+    try {
+        setCurrentFolder(path("missing"));
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::NotFound);
+    }
+    write(QString::fromStdString(path("file")), "x");
+    EXPECT_THROW(setCurrentFolder(path("file")), Failure);
+    EXPECT_THROW(setCurrentFolder(""), Failure);
+    EXPECT_EQ(currentFolder(), QDir(dir.path()).canonicalPath().toStdString());
+}
+
+TEST_F(FolderTest, AFolderThatCannotBeEnteredIsAnAccessFailure) {
+    if (runningAsRoot()) GTEST_SKIP() << "root enters every folder";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("closed"));
+    chmod(path("closed").c_str(), 0);
+    try {
+        setCurrentFolder(path("closed"));
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::Access);
+    }
+    chmod(path("closed").c_str(), 0755);
+}
+
+TEST_F(FolderTest, MakeFolder) {
+    makeFolder(path("Leak"));
+    EXPECT_TRUE(folderExists(path("Leak")));
+    try {
+        makeFolder(path("Leak"));
+        ADD_FAILURE() << "made it twice";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::Access);
+    }
+    try {
+        makeFolder(path("no/such/parent"));
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::NotFound);
+    }
+    EXPECT_FALSE(fileExists(path("Leak")));
+}
+
+TEST_F(FolderTest, CrLfTextAndReplaceInOneStep) {
+    const std::string file = path("testconfig.txt");
+    CrLfText t;
+    t.line("1,250,5,1,1").line("").line(quoted("C:\\Leak"));
+    EXPECT_EQ(t.text(), "1,250,5,1,1\r\n\r\n\"C:\\Leak\"\r\n");
+    replaceFile(file, t.text());
+    EXPECT_EQ(readFile(file), t.text());
+    replaceFile(file, "short");
+    EXPECT_EQ(readFile(file), "short");
+    // Nothing is left beside the file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(FolderTest, AFailedReplaceLeavesTheOldFileWhole) {
+    const std::string file = path("old.txt");
+    replaceFile(file, "old contents\r\n");
+    try {
+        replaceFile(path("missing/old.txt"), "x");
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::NotFound);
+    }
+    EXPECT_THROW(replaceFile(dir.path().toStdString(), "x"), Failure); // a folder
+    if (!runningAsRoot()) {
+        chmod(dir.path().toLocal8Bit().constData(), 0555);
+        EXPECT_THROW(replaceFile(file, "new"), Failure);
+        chmod(dir.path().toLocal8Bit().constData(), 0755);
+    }
+    EXPECT_EQ(readFile(file), "old contents\r\n");
+}
+
+TEST_F(FolderTest, ReadFileFailures) {
+    try {
+        (void)readFile(path("nothing.txt"));
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::NotFound);
+    }
+    try {
+        (void)readFile(dir.path().toStdString());
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::Access);
+    }
+}
+
+std::vector<std::string> allFields(const std::string& text) {
+    FieldReader r(text);
+    std::vector<std::string> out;
+    while (!r.atEnd()) out.push_back(r.next());
+    return out;
+}
+
+TEST(FieldReaderTest, TableOfLines) {
+    using V = std::vector<std::string>;
+    const std::pair<const char*, V> cases[] = {
+        {"a,b,c\r\n", V{"a", "b", "c"}},
+        {"1,2\r\n3,4\r\n", V{"1", "2", "3", "4"}},
+        {"\"x, y\",z\r\n", V{"x, y", "z"}},
+        {"  \"quoted\"  ,  plain\r\n", V{"quoted", "plain"}},
+        {"\"a\"junk,b\r\n", V{"a", "b"}},
+        {"\"\",\"\"\r\n", V{"", ""}},
+        {"a,,b\n", V{"a", "", "b"}},
+        {"last", V{"last"}},
+        {"\"open", V{"open"}},
+        {"12.5,\"Jan 05,2007\",-3\r\n", V{"12.5", "Jan 05,2007", "-3"}},
+        {"a\rb\n", V{"a", "b"}},
+    };
+    for (const auto& [text, fields] : cases) EXPECT_EQ(allFields(text), fields) << text;
+}
+
+TEST(FieldReaderTest, ReadingPastTheEndFails) {
+    FieldReader r("\"1\"\r\n");
+    EXPECT_EQ(r.next(), "1");
+    EXPECT_TRUE(r.atEnd());
+    try {
+        (void)r.next();
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::Io);
+    }
+    FieldReader empty("");
+    EXPECT_TRUE(empty.atEnd());
+    EXPECT_THROW((void)empty.next(), Failure);
+}
+
+TEST_F(FolderTest, FieldReaderFromAFile) {
+    replaceFile(path("p.QM"), CrLfText().line("\"01\",\"1.5\"").line("\"x\"").text());
+    FieldReader r = FieldReader::fromFile(path("p.QM"));
+    EXPECT_EQ(r.next(), "01");
+    EXPECT_EQ(r.next(), "1.5");
+    EXPECT_EQ(r.next(), "x");
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_THROW(FieldReader::fromFile(path("none.QM")), Failure);
+}
+
+// ---------------------------------------------------------------- lists
+
+class ListsTest : public FolderTest {
+protected:
+    void SetUp() override {
+        QDir d(dir.path());
+        d.mkdir("Leak");
+        d.mkdir("archive");
+        for (const char* f : {"Jan05A.1", "b.txt", "C.TXT", "noext", ".hidden"}) write(d.filePath(f), "x");
+        write(d.filePath("Leak/Feb01A.1"), "x");
+    }
+};
+
+TEST_F(ListsTest, FileListShowsTheFolderFilesByPattern) {
+    FileListBox files(nullptr);
+    files.setPath(dir.path().toStdString());
+    EXPECT_EQ(files.Path(), dir.path().toStdString());
+    std::vector<std::string> names;
+    for (int i = 0; i < files.ListCount(); ++i) names.push_back(files.List(i));
+    // "*.*" is every file, hidden ones aside, sorted by name.
+    EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "C.TXT", "Jan05A.1", "noext"}));
+    files.setPattern("*.txt");
+    EXPECT_EQ(files.ListCount(), 2); // either case
+    files.setPattern("*.1;noext");
+    EXPECT_EQ(files.ListCount(), 2);
+    EXPECT_EQ(files.List(0), "Jan05A.1");
+    EXPECT_EQ(files.List(5), "");
+    files.setPattern("*.*");
+    write(dir.filePath("new.dat"), "x");
+    EXPECT_EQ(files.ListCount(), 4);
+    files.Refresh();
+    EXPECT_EQ(files.ListCount(), 5);
+}
+
+TEST_F(ListsTest, FileListClicksAndSelection) {
+    FileListBox files(nullptr);
+    files.setPath(dir.path().toStdString());
+    std::vector<std::string> clicked;
+    int doubles = 0;
+    files.Click = [&] { clicked.push_back(files.FileName()); };
+    files.DblClick = [&] { ++doubles; };
+    EXPECT_EQ(files.ListIndex(), -1);
+    EXPECT_EQ(files.FileName(), "");
+    files.setListIndex(2);
+    EXPECT_EQ(files.FileName(), "Jan05A.1");
+    auto* list = qobject_cast<QListWidget*>(files.widget());
+    list->resize(300, 200);
+    files.widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(files.widget()));
+    const QRect r = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(clicked.front(), "Jan05A.1");
+    EXPECT_EQ(clicked.at(1), "b.txt");
+    EXPECT_EQ(doubles, 1);
+    EXPECT_THROW(files.setListIndex(10), Failure);
+    // A new folder shows its own files and nothing is selected.
+    files.setPath(joinPath(dir.path().toStdString(), "Leak"));
+    EXPECT_EQ(files.ListCount(), 1);
+    EXPECT_EQ(files.ListIndex(), -1);
+}
+
+TEST_F(ListsTest, AFolderThatCannotBeReadKeepsThePath) {
+    FileListBox files(nullptr);
+    files.setPath(dir.path().toStdString());
+    try {
+        files.setPath(joinPath(dir.path().toStdString(), "gone"));
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::NotFound);
+    }
+    EXPECT_EQ(files.Path(), dir.path().toStdString());
+    EXPECT_EQ(files.ListCount(), 4);
+    DirListBox folders(nullptr);
+    folders.setPath(dir.path().toStdString());
+    EXPECT_THROW(folders.setPath(joinPath(dir.path().toStdString(), "gone")), Failure);
+    EXPECT_EQ(folders.Path(), dir.path().toStdString());
+}
+
+TEST_F(ListsTest, FolderListShowsSubFoldersAndRunsChange) {
+    DirListBox folders(nullptr);
+    int changes = 0;
+    folders.Change = [&] { ++changes; };
+    folders.setPath(dir.path().toStdString());
+    EXPECT_EQ(changes, 1);
+    folders.setPath(dir.path().toStdString() + "/"); // the same folder
+    EXPECT_EQ(changes, 1);
+    const std::string root = dir.path().toStdString();
+    EXPECT_EQ(folders.subFolders(), (std::vector<std::string>{joinPath(root, "archive"), joinPath(root, "Leak")}));
+    // A double click on a sub-folder opens it.
+    auto* list = qobject_cast<QListWidget*>(folders.widget());
+    QListWidgetItem* leak = nullptr;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().trimmed() == "Leak") leak = list->item(i);
+    ASSERT_NE(leak, nullptr);
+    list->resize(300, 600);
+    folders.widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(folders.widget()));
+    list->scrollToItem(leak);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(leak).center());
+    EXPECT_EQ(changes, 1); // a single click only marks it
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(leak).center());
+    EXPECT_EQ(folders.Path(), joinPath(root, "Leak"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(folders.subFolders().empty());
+    // Relative paths are taken from the current folder.
+    setCurrentFolder(root);
+    folders.setPath("archive");
+    EXPECT_EQ(folders.Path(), joinPath(root, "archive"));
+    QDir(dir.path()).mkdir("archive/2007");
+    EXPECT_TRUE(folders.subFolders().size() == 1);
+}
+
+TEST_F(ListsTest, DriveListHoldsHomeAndRoot) {
+    DriveListBox drives(nullptr);
+    const auto all = drives.drives();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0], homeFolder());
+    EXPECT_NE(std::find(all.begin(), all.end(), "/"), all.end());
+    EXPECT_EQ(drives.Drive(), homeFolder());
+    std::vector<std::string> seen;
+    drives.Change = [&] { seen.push_back(drives.Drive()); };
+    drives.setDrive("/");
+    EXPECT_EQ(drives.Drive(), "/");
+    drives.setDrive("/");
+    EXPECT_EQ(seen, std::vector<std::string>{"/"});
+    try {
+        drives.setDrive("/no/such/drive");
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::NotFound);
+    }
+    EXPECT_EQ(drives.Drive(), "/");
+    // The user's choice runs Change too.
+    auto* combo = qobject_cast<QComboBox*>(drives.widget());
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    EXPECT_EQ(drives.Drive(), homeFolder());
+    EXPECT_EQ(seen.size(), 2u);
+    drives.Refresh();
+    EXPECT_EQ(drives.Drive(), homeFolder());
+    EXPECT_EQ(combo->currentText().toStdString(), homeFolder());
+}
+
+} // namespace
