@@ -21,7 +21,9 @@ TEST(Catalogue, WireNumbersOfBothSets) {
 TEST(Catalogue, EveryControlBelongsToOneRow) {
     std::set<int> bars, options;
     for (const ParameterRow& r : ParameterCatalogue()) {
-        if (r.scroll) EXPECT_TRUE(bars.insert(index(r.scroll->bar)).second) << nameOf(r.scroll->bar);
+        if (r.scroll) {
+            EXPECT_TRUE(bars.insert(index(r.scroll->bar)).second) << nameOf(r.scroll->bar);
+        }
         for (const Choice& c : r.choices)
             EXPECT_TRUE(options.insert(index(c.option)).second) << nameOf(c.option);
     }

@@ -1,0 +1,169 @@
+#pragma once
+// Kestrel's main window: the two-tab parameter editor, the file, print, port,
+// mode and about commands, the status bar, the serial control and the
+// response timer.
+#include "paramset/editor.h"
+#include "paramset/ids.h"
+#include "paramset/module1.h"
+#include "platform/comm.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace paramwin {
+
+class FormPort;
+
+class Form1 : public platform::Form {
+    Q_OBJECT
+public:
+    // `programFolder` holds ZVPARAMS.DAT and is where the file dialog starts.
+    Form1(paramset::Module1& module1, platform::Dialogs& dialogs,
+          std::string programFolder = platform::programFolder());
+    ~Form1() override;
+
+    // Design size of the window in twips.
+    static constexpr int kWidthTwips = 13155;
+    static constexpr int kHeightTwips = 10650;
+
+    // Menus.
+    platform::Menu mnuFile{menuBar(), "File"};
+    platform::MenuItem mnuOpen{mnuFile, "Open..."};
+    platform::MenuItem mnuSave{mnuFile, "Save"};
+    platform::MenuItem mnuSaveAs{mnuFile, "Save As..."};
+    platform::MenuItem mnuPrint{mnuFile, "Print"};
+    platform::MenuItem mnuExit{mnuFile, "Exit"};
+    platform::Menu mnuSetup{menuBar(), "SetUp"};
+    platform::MenuItem mnuComm{mnuSetup, "Comm..."};
+    platform::MenuItem mnuQM5275{mnuSetup, "QM5275..."};
+    platform::MenuItem mnuAbout{mnuSetup, "About..."};
+
+    platform::Toolbar Toolbar1{*this};
+    platform::TabControl SSTab1{client(), {"System Parameters", "Part Parameters"}};
+    platform::StatusBar StatusBar1{*this, 3};
+
+    // Controls without a visible face.
+    platform::CommControl MSComm1;
+    platform::Timer Timer1;
+    platform::FileDialogOptions CommonDialog1;
+
+    // The editor: one text box per parameter, its scroll bar or option buttons.
+#define PARAMWIN_TEXT_BOX(name) platform::TextBox name{client()};
+#define PARAMWIN_SCROLL_BAR(name) platform::ScrollBar name{client()};
+#define PARAMWIN_OPTION_BUTTON(name) platform::OptionButton name{client()};
+    PARAMSET_TEXT_BOXES(PARAMWIN_TEXT_BOX)
+    PARAMSET_SCROLL_BARS(PARAMWIN_SCROLL_BAR)
+    PARAMSET_OPTION_BUTTONS(PARAMWIN_OPTION_BUTTON)
+#undef PARAMWIN_TEXT_BOX
+#undef PARAMWIN_SCROLL_BAR
+#undef PARAMWIN_OPTION_BUTTON
+
+    // Frames with names of their own (the data-format switch acts on them).
+    platform::Frame frmInitFlowCheck{client(), "Initial Flow Check"};
+    platform::Frame frmInitFlowLimit{client(), "Initial Flow Check Limit"};
+    platform::Frame frmInitFlowTime{client(), "Initial Flow Check Time"};
+    platform::Frame frmOptions{client(), "Options"};
+
+    platform::CommandButton cmdTime{client(), "Set Time"};
+    platform::CommandButton cmdSDUpload{client(), "Upload From QM 5275"};
+    platform::CommandButton cmdSDDnLoad{client(), "Download To QM 5275"};
+    platform::Label lblCalibration{client(), "Calibration Parameters"};
+    platform::Label lblSelectPart{client(), "Select Part"};
+    platform::ComboBox cmbParts{client()};
+    platform::CommandButton cmdPartUpload{client(), "Upload From QM 5275"};
+    platform::CommandButton cmdPartDnload{client(), "Download To QM 5275"};
+    platform::Label Label7{client(), "Range: 0 to 999999"};
+
+    // Window events.
+    void Form_Load();
+    void Form_Resize();
+    void Form_Unload();
+
+    // Menu, toolbar, tab and part selector.
+    void mnuOpen_Click();
+    void mnuSave_Click();
+    void mnuSaveAs_Click();
+    void mnuPrint_Click();
+    void mnuExit_Click();
+    void mnuComm_Click();
+    void mnuQM5275_Click();
+    void mnuAbout_Click();
+    void Toolbar1_ButtonClick(const std::string& key);
+    void SSTab1_Click(int previousTab);
+    void cmbParts_Click();
+
+    // Transfer buttons.
+    void cmdSDUpload_Click();
+    void cmdSDDnLoad_Click();
+    void cmdPartUpload_Click();
+    void cmdPartDnload_Click();
+
+    // The editor's display rules: one change handler per scroll bar, one click
+    // handler per option button, "Set Time".
+#define PARAMWIN_CHANGE(name) void name##_Change();
+#define PARAMWIN_CLICK(name) void name##_Click();
+    PARAMSET_SCROLL_BARS(PARAMWIN_CHANGE)
+    PARAMSET_OPTION_BUTTONS(PARAMWIN_CLICK)
+#undef PARAMWIN_CHANGE
+#undef PARAMWIN_CLICK
+    void cmdTime_Click();
+
+    // The cross-field limits.
+    void txtFlowZero_Change();
+    void txtFlowFactor_Change();
+    void txtTempFactor_Change();
+    void txtCompPos_Change();
+    void txtCompNeg_Change();
+    void txtLeakLimit_Change();
+    void txtGrossLimit_Change();
+    void txtCustCode_Change();
+    void txtFlowNumDecimals_Change();
+    void txtPresNumDecimals_Change();
+
+    // The controls as the parameter-set routines see them.
+    const paramset::EditorControls& editor() const {
+        return ed_;
+    }
+    FormPort* formPort() const {
+        return formPort_.get();
+    }
+    const std::string& programFolder() const {
+        return folder_;
+    }
+
+    // Ends the program after Exit (the application sets it).
+    std::function<void()> EndProgram;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void bindControls();
+    void layOutEditor();
+    void connectHandlers();
+    void renderScroll(paramset::Sc bar);
+    void writeOption(paramset::Op option);
+    void timeBaseSwitch(bool tenths);
+    void compCheck(platform::ScrollBar& bar, float bound);
+    void grossCheck();
+    void queryPartsList();
+
+    paramset::Module1& m_;
+    platform::Dialogs& dialogs_;
+    std::string folder_;
+    paramset::EditorControls ed_;
+    std::vector<std::unique_ptr<platform::Frame>> frames_;
+    std::vector<std::unique_ptr<platform::Label>> labels_;
+    QLabel* picture_ = nullptr;
+    std::unique_ptr<FormPort> formPort_;
+    bool unloaded_ = false;
+};
+
+} // namespace paramwin

@@ -1,0 +1,313 @@
+#include "fixture.h"
+#include "paramset/catalogue.h"
+#include "paramset/settings.h"
+
+#include <map>
+
+using namespace paramwin_test;
+using paramset::Op;
+using paramset::Sc;
+using paramset::Tx;
+using platform::ScriptedDialogs;
+
+namespace {
+
+// A file as Kestrel writes it: part 05, one flow and one pressure decimal, 0.1 s time base.
+const char* const kLine1 =
+    "\"1234\",\"OFF\",\"N "
+    "CLOSED\",\"NO\",\"2.5\",\"ON\",\"OFF\",\"OFF\",\"0.5\",\"2048\",\"3\",\"OFF\",\"OPEN\","
+    "\"PSI\",\"1\",\"CCM\",\"1\",\"10\",\"ON\",\"OFF\",\"Q12341A\",\"Feb 21,2007 17:05\"\r\n";
+const char* const kLine2 =
+    "\"05\",\"0.1 "
+    "SEC\",\"1.50\",\"9.9\",\"3\",\"2.5\",\"ON\",\"2\",\"50.5\",\"5\",\"5\",\"OFF\",\"12.5\",\"15\","
+    "\"5\",\"STAB\",\"1.2\",\"0.3\",\"60\",\"40\",\"0.8\",\"20\",\"0\",\"0\",\"490\",\"25.7\",\"10\","
+    "\"123456\","
+    "\"-25\"\r\n";
+const char* const kLine3 = "\"ON\",\"1.5\",\"2.5\"\r\n";
+
+// Line 2 as the editor writes it back: the bar renders the file's 1.50 as 1.5.
+std::string written2() {
+    std::string l = kLine2;
+    return l.replace(l.find("\"1.50\""), 6, "\"1.5\"");
+}
+
+struct Snapshot {
+    std::map<std::string, std::string> texts;
+    std::map<std::string, bool> options;
+    std::map<std::string, int> values;
+    std::string part;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const paramwin::Form1& f) {
+    Snapshot s;
+    const paramset::EditorControls& ed = f.editor();
+    for (int t = 0; t < paramset::kTextBoxCount; ++t)
+        s.texts[paramset::nameOf(static_cast<Tx>(t))] = ed[static_cast<Tx>(t)].Text();
+    for (int o = 0; o < paramset::kOptionButtonCount; ++o)
+        s.options[paramset::nameOf(static_cast<Op>(o))] = ed[static_cast<Op>(o)].Value();
+    for (int b = 0; b < paramset::kScrollBarCount; ++b)
+        if (static_cast<Sc>(b) != Sc::scrFCDelay) // its "OFF" reads back as 9 or 0, by the time base
+            s.values[paramset::nameOf(static_cast<Sc>(b))] = ed[static_cast<Sc>(b)].Value();
+    s.part = f.cmbParts.Text();
+    return s;
+}
+
+void expectSame(const Snapshot& a, const Snapshot& b) {
+    for (const auto& [name, text] : a.texts)
+        EXPECT_EQ(b.texts.at(name), text) << name;
+    for (const auto& [name, on] : a.options)
+        EXPECT_EQ(b.options.at(name), on) << name;
+    for (const auto& [name, v] : a.values)
+        EXPECT_EQ(b.values.at(name), v) << name;
+    EXPECT_EQ(a.part, b.part);
+}
+
+} // namespace
+
+class FileCommands : public KestrelTest {
+protected:
+    void openFile(const std::string& p) {
+        dialogs.choose(p);
+        f().mnuOpen.trigger();
+    }
+    std::string standardFile(const char* name = "std.QM") {
+        writeBytes(dir.filePath(name), std::string(kLine1) + kLine2 + kLine3);
+        return path(name);
+    }
+};
+
+TEST_F(FileCommands, OpenFillsTheEditorAndMakesTheCommandsAvailable) {
+    const std::string p = standardFile();
+    openFile(p);
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::OpenFile), 1u);
+    EXPECT_EQ(dialogs.asked().size(), 1u); // no message
+    EXPECT_EQ(dialogs.last().file.initDir, dir.path().toStdString());
+    EXPECT_EQ(f().StatusBar1.PanelText(3), p);
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_EQ(f().StatusBar1.PanelText(2), "QM5275 V7.3 or later");
+    // Texts rendered by their bars where the value changed, the file's own text where not.
+    EXPECT_EQ(f().txtCompTime.Text(), "1.5");
+    EXPECT_EQ(f().txtDrvVlvDelay.Text(), "2.5");
+    EXPECT_EQ(f().txtLCDDelay.Text(), "OFF");
+    EXPECT_EQ(f().scrRS232.Value(), 30);
+    EXPECT_EQ(f().scrFlowNumDecimals.Value(), 10);
+    EXPECT_EQ(f().txtFCDelay.Text(), "OFF");
+    EXPECT_EQ(f().scrFCDelay.Value(), 9);
+    EXPECT_EQ(f().txtModel.Text(), "BRC");
+    EXPECT_EQ(f().txtRefFailure.Text(), "ON");
+    EXPECT_EQ(f().txtTime.Text(), "Feb 21,2007 17:05");
+    EXPECT_EQ(f().cmbParts.Text(), "05");
+    EXPECT_TRUE(f().optZSStab.Value());
+    EXPECT_EQ(f().txtZeroSel.Text(), "STAB");
+    EXPECT_EQ(f().scrBlkTime.Min(), 8);
+    EXPECT_EQ(f().txtBlkTime.Text(), "0.8");
+    EXPECT_EQ(f().txtCustCode.Text(), "123456");
+    EXPECT_EQ(f().txtInitLimit.Text(), "1.5");
+    EXPECT_EQ(f().txtInitTime.Text(), "2.5");
+    // The comp values held within their bounds: Comp Pos 9.9 <= 39.96, Comp Neg 3 <= 12.14.
+    EXPECT_FLOAT_EQ(m.CompPosMax, 39.96f);
+    EXPECT_EQ(f().txtCompPos.Text(), "9.9");
+    EXPECT_EQ(f().txtCompNeg.Text(), "3");
+    EXPECT_EQ(m.FlowNumDecimals, 1);
+    EXPECT_EQ(m.PresNumDecimals, 1);
+    EXPECT_EQ(m.InstrumentVersion, "V7.3");
+    EXPECT_TRUE(f().mnuSave.Enabled() && f().mnuSaveAs.Enabled() && f().mnuPrint.Enabled());
+    EXPECT_TRUE(f().Toolbar1.ButtonEnabled("save") && f().Toolbar1.ButtonEnabled("print"));
+    EXPECT_TRUE(f().cmdSDDnLoad.Enabled() && f().cmdPartUpload.Enabled() && f().cmdPartDnload.Enabled());
+    EXPECT_TRUE(f().SSTab1.TabEnabled(1));
+}
+
+TEST_F(FileCommands, CancelInTheOpenDialogChangesNothing) {
+    f().txtSerial.setText("9");
+    dialogs.choose(std::nullopt);
+    f().Toolbar1.press("open");
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::OpenFile), 1u);
+    EXPECT_EQ(f().txtSerial.Text(), "9");
+    EXPECT_EQ(f().StatusBar1.PanelText(3), "");
+}
+
+TEST_F(FileCommands, UnreadableFileIsNoCurrentFile) {
+    openFile(standardFile());
+    const std::string missing = path("missing.QM");
+    openFile(missing);
+    EXPECT_EQ(dialogs.last().text, "Error reading file");
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
+    EXPECT_EQ(f().StatusBar1.PanelText(3), "");
+    EXPECT_EQ(f().txtSerial.Text(), "");
+    // Save then has no file to write, so nothing can overwrite a file that could not be read.
+    writeBytes(dir.filePath("broken.QM"), "\"1234\",\"OFF\"\r\n");
+    openFile(path("broken.QM"));
+    EXPECT_EQ(f().StatusBar1.PanelText(3), "");
+    dialogs.clear();
+    f().mnuSave.trigger();
+    f().Toolbar1.press("save");
+    EXPECT_EQ(fileBytes(dir.filePath("broken.QM")), "\"1234\",\"OFF\"\r\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing.QM")));
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+}
+
+TEST_F(FileCommands, SaveWithoutACurrentFileDoesNothing) {
+    f().mnuSave.setEnabled(true);
+    f().mnuSave.trigger();
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(FileCommands, SaveAsProposesANameThenSaveWritesThere) {
+    openFile(standardFile());
+    const std::string target = path("copy.QM");
+    dialogs.choose(target);
+    f().mnuSaveAs.trigger();
+    const auto& q = dialogs.last();
+    ASSERT_EQ(q.kind, ScriptedDialogs::Kind::SaveFile);
+    const std::string name = q.file.fileName;
+    EXPECT_EQ(name.rfind("QM5275_05_1234_", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("QM5275_05_1234_21Feb07.QM").size()) << name;
+    EXPECT_TRUE(q.file.overwritePrompt);
+    EXPECT_EQ(q.file.filter, "QM5275|*.QM");
+    EXPECT_EQ(f().StatusBar1.PanelText(3), target);
+    EXPECT_EQ(fileBytes(dir.filePath("copy.QM")), std::string(kLine1) + written2() + kLine3);
+    // Save writes the same path without a dialog.
+    f().scrSerial.setValue(77);
+    dialogs.clear();
+    f().Toolbar1.press("save");
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+    EXPECT_EQ(fileBytes(dir.filePath("copy.QM")).rfind("\"77\",", 0), 0u);
+    EXPECT_EQ(f().StatusBar1.PanelText(3), target);
+}
+
+TEST_F(FileCommands, SaveAsEnablesSave) {
+    selectPart("05");
+    f().txtSerial.setText("1");
+    f().mnuSaveAs.setEnabled(true);
+    dialogs.choose(path("n.QM"));
+    f().mnuSaveAs.trigger();
+    EXPECT_TRUE(f().mnuSave.Enabled());
+    EXPECT_TRUE(f().Toolbar1.ButtonEnabled("save"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("n.QM")));
+    // Cancel changes nothing; an empty part or serial number offers no name.
+    f().txtSerial.setText("");
+    dialogs.choose(std::nullopt);
+    f().mnuSaveAs.trigger();
+    EXPECT_EQ(dialogs.last().file.fileName, "");
+    EXPECT_EQ(f().StatusBar1.PanelText(3), path("n.QM"));
+}
+
+TEST_F(FileCommands, EditedThroughEveryControlSavedAndReopened) {
+    openFile(standardFile());
+    // Every option button: the other word of each choice.
+    for (Op o : {Op::optEPSOn, Op::optDVNOpen, Op::optODYes, Op::optCPOff, Op::optAOOn, Op::optFVClosed,
+                 Op::optFCOn, Op::optPresKPA, Op::optFlowLPM, Op::optErrFlashOff, Op::optRTCPromptON,
+                 Op::optIFCOff, Op::optTCOff, Op::optTBSlow, Op::optZSOffset})
+        f().editor()[o].setValue(true);
+    // Every scroll bar to a value of its own (the decimals first: they scale the others).
+    f().scrFlowNumDecimals.setValue(20);
+    f().scrPresNumDecimals.setValue(0);
+    for (const paramset::ParameterRow& r : paramset::ParameterCatalogue()) {
+        if (!r.scroll || r.scroll->bar == Sc::scrFlowNumDecimals || r.scroll->bar == Sc::scrPresNumDecimals)
+            continue;
+        platform::ScrollBar& bar = f().editor()[r.scroll->bar];
+        int v = bar.Min() + (bar.Max() - bar.Min()) / 3 + paramset::index(r.scroll->bar);
+        bar.setValue(std::min(v, bar.Max()));
+    }
+    f().scrGrossLimit.setValue(999); // above the leak limit
+    f().cmdTime.press();
+    f().txtCustCode.setText("4711");
+    const Snapshot edited = snapshot(f());
+    EXPECT_EQ(edited.texts.at("txtTimeBase"), "1 SEC");
+    EXPECT_EQ(edited.texts.at("txtFlowNumDecimals"), "2");
+
+    dialogs.choose(path("edited.QM"));
+    f().mnuSaveAs.trigger();
+    ASSERT_EQ(f().StatusBar1.PanelText(1), "");
+
+    open();
+    openFile(path("edited.QM"));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    expectSame(edited, snapshot(*form));
+}
+
+TEST_F(FileCommands, TwoLineFileConvertedOrKeptAsV70) {
+    writeBytes(dir.filePath("old.QM"), std::string(kLine1) + kLine2);
+    dialogs.answer(platform::Answer::No);
+    openFile(path("old.QM"));
+    EXPECT_EQ(dialogs.last().title, "Convert Data Format?");
+    EXPECT_EQ(m.InstrumentVersion, "V7.0");
+    EXPECT_EQ(f().StatusBar1.PanelText(2), "QM5275 V7.2 or earlier");
+    EXPECT_FALSE(f().frmInitFlowCheck.Enabled());
+    EXPECT_FALSE(f().scrInitTime.Enabled());
+    EXPECT_EQ(f().txtInitFlowChk.Text(), "OFF");
+    EXPECT_EQ(f().StatusBar1.PanelText(3), path("old.QM"));
+    f().mnuSave.trigger();
+    EXPECT_EQ(fileBytes(dir.filePath("old.QM")), std::string(kLine1) + written2());
+
+    dialogs.answer(platform::Answer::Yes);
+    openFile(path("old.QM"));
+    EXPECT_EQ(m.InstrumentVersion, "V7.3");
+    EXPECT_TRUE(f().frmInitFlowCheck.Enabled());
+    f().mnuSave.trigger();
+    EXPECT_EQ(fileBytes(dir.filePath("old.QM")),
+              std::string(kLine1) + written2() + "\"OFF\",\"0\",\"0\"\r\n");
+}
+
+TEST_F(FileCommands, ValuesBeyondTheirBarsReadBack) {
+    // A serial number above 10000 (as an upload can bring) and a customer code with a quote.
+    openFile(standardFile());
+    f().txtSerial.setText("12345");
+    f().txtOptionCode.setText("Q1\"34");
+    f().mnuSave.trigger();
+    open();
+    openFile(path("std.QM"));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_EQ(f().txtSerial.Text(), "12345");
+    EXPECT_EQ(f().txtOptionCode.Text(), "Q1'34");
+    EXPECT_EQ(f().txtCalOffset.Text(), "-25");
+    EXPECT_EQ(f().StatusBar1.PanelText(3), path("std.QM"));
+}
+
+TEST_F(FileCommands, ChangedDecimalsDuringAFailedLoadLeaveThePartTabUnavailable) {
+    openFile(standardFile());
+    // Flow decimals 2 (field 16), then a word for the number of leak readings (field 17).
+    std::string line1b = kLine1;
+    line1b.replace(line1b.find("\"CCM\",\"1\""), 9, "\"CCM\",\"2\"");
+    line1b.replace(line1b.find("\"10\",\"ON\""), 9, "\"x\",\"ON\"");
+    writeBytes(dir.filePath("bad2.QM"), line1b + kLine2 + kLine3);
+    openFile(path("bad2.QM"));
+    EXPECT_EQ(dialogs.last().text, "Error reading file");
+    EXPECT_EQ(f().scrFlowNumDecimals.Value(), 20);
+    EXPECT_FALSE(f().SSTab1.TabEnabled(1));
+    EXPECT_EQ(m.InstrumentVersion, "V7.3"); // from the good file before: unchanged
+}
+
+TEST_F(FileCommands, CommaLocaleFilesReadBack) {
+    platform::setRegionalLocale(QLocale(QLocale::German));
+    open();
+    std::string l1 = kLine1, l2 = kLine2, l3 = kLine3;
+    for (std::string* s : {&l1, &l2, &l3})
+        for (char& c : *s)
+            if (c == '.') c = ',';
+    l2.replace(l2.find("\"0,1 SEC\""), 9, "\"0.1 SEC\"");
+    writeBytes(dir.filePath("de.QM"), l1 + l2 + l3);
+    openFile(path("de.QM"));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_EQ(f().txtCompTime.Text(), "1,5");
+    EXPECT_EQ(f().txtFlowFactor.Text(), "25,7");
+    const Snapshot before = snapshot(f());
+    dialogs.choose(path("de2.QM"));
+    f().mnuSaveAs.trigger();
+    open();
+    openFile(path("de2.QM"));
+    expectSame(before, snapshot(f()));
+}
+
+TEST_F(FileCommands, FailedSaveAsReportsAndStillShowsThePath) {
+    openFile(standardFile());
+    const std::string target = path("nofolder/x.QM");
+    dialogs.choose(target);
+    f().mnuSaveAs.trigger();
+    EXPECT_EQ(dialogs.last().text, "Error writing file");
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
+    EXPECT_EQ(f().StatusBar1.PanelText(3), target);
+    EXPECT_EQ(f().txtSerial.Text(), "1234");
+}
