@@ -1,0 +1,168 @@
+// QM5275 against the instrument simulator on a pseudo-terminal: the windows
+// offscreen, "Start Plotting" pressed in the automatic mode, several tests at
+// an accelerated rate; each test yields one test data file.
+#include "acquisition/leak_main_form.h"
+#include "acquisition/session.h"
+#include "acquisition/settings_windows.h"
+#include "acquisition/test_data_file.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "testfiles/load_form.h"
+#include "tests/common/pty_pair.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t p; (p = text.find("\r\n", start)) != std::string::npos; start = p + 2)
+        lines.push_back(text.substr(start, p - start));
+    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+    return lines;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    for (std::string x; std::getline(ss, x, ',');)
+        f.push_back(x);
+    if (!line.empty() && line.back() == ',') f.emplace_back();
+    return f;
+}
+
+bool isNumber(const std::string& s) {
+    try {
+        platform::strictly(s, '.');
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+class Qm5275WithSimulator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        oldCwd = QDir::currentPath();
+        oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", tmp.path().toLocal8Bit().constData(), 1);
+        saveFolder = platform::joinPath(tmp.path().toStdString(), "Leak");
+        QDir().mkpath(QString::fromStdString(saveFolder));
+        QDir::setCurrent(tmp.path());
+        platform::Dialogs::setProgramTitle("QM5275");
+    }
+    void TearDown() override {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            if (!sim.waitForFinished(5000)) sim.kill();
+            sim.waitForFinished(5000);
+        }
+        QDir::setCurrent(oldCwd);
+        setenv("HOME", oldHome.c_str(), 1);
+    }
+    // Starts the simulator and points COM1 at its pseudo-terminal.
+    void startSimulator(const QStringList& args) {
+        sim.start(QStringLiteral(QM5275_SIM), args);
+        ASSERT_TRUE(sim.waitForStarted(10000));
+        ASSERT_TRUE(waitFor([&] { return sim.canReadLine(); }, std::chrono::seconds(10)));
+        std::string device = QString::fromLocal8Bit(sim.readLine()).trimmed().toStdString();
+        ASSERT_FALSE(device.empty());
+        testsupport::mapComPort(1, device);
+    }
+    QTemporaryDir tmp;
+    QString oldCwd;
+    std::string oldHome, saveFolder;
+    QProcess sim;
+};
+
+TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
+    platform::ScriptedDialogs dialogs;
+    acquisition::Session session(dialogs);
+    acquisition::LeakMainForm main(session);
+    testfiles::LoadForm chooser(session);
+    session.chooser = &chooser;
+    main.EndProgram = [] {};
+    main.Form_Load();
+    main.Show();
+    ASSERT_TRUE(main.Trend_Screen_Item(2).Checked());
+
+    const int tests = 3;
+    startSimulator({"--rate", "200", "--tests", QString::number(tests), "--ready", "100", "--zero-time", "5",
+                    "--fill", "10", "--stab", "10", "--read", "10"});
+    main.Stop_Command.press();
+    ASSERT_EQ(main.Stop_Command.Caption(), "Stop Plotting");
+
+    const std::string base = acquisition::datePart(QDate::currentDate()) + "A1.";
+    auto saved = [&] {
+        int n = 0;
+        for (int i = 1; i <= tests; ++i)
+            n += platform::fileExists(platform::joinPath(saveFolder, base + std::to_string(i)));
+        return n;
+    };
+    ASSERT_TRUE(waitFor([&] { return saved() == tests; }, std::chrono::seconds(60)))
+        << saved() << " files; messages: " << dialogs.asked().size();
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+    EXPECT_EQ(main.Stop_Command.Caption(), "Stop Plotting");
+    main.Stop_Command.press();
+    EXPECT_FALSE(main.MSComm1.PortOpen());
+
+    for (int i = 1; i <= tests; ++i) {
+        SCOPED_TRACE(base + std::to_string(i));
+        auto lines = linesOf(platform::readFile(platform::joinPath(saveFolder, base + std::to_string(i))));
+        ASSERT_GE(lines.size(), 5u + 20u);
+        EXPECT_EQ(lines[0].rfind("\"Part #01  ,Set Pressure: 100 PSI,  Cal Leak: 3.00 SCCM,  ", 0), 0u)
+            << lines[0];
+        EXPECT_EQ(lines[0].back(), '"');
+        const std::size_t counts[] = {5, 7, 6, 5};
+        for (int l = 1; l <= 4; ++l) {
+            auto f = fieldsOf(lines[l]);
+            ASSERT_EQ(f.size(), counts[l - 1]) << lines[l];
+            for (std::size_t k = 0; k < (l == 4 ? 4 : f.size()); ++k)
+                EXPECT_TRUE(isNumber(f[k])) << lines[l];
+        }
+        EXPECT_EQ(fieldsOf(lines[4])[4], "\"A1\"");
+        auto line3 = fieldsOf(lines[2]);
+        EXPECT_EQ(line3[0], "1");                    // part number
+        EXPECT_EQ(line3[1], "1");                    // fill time 10 counts at 0.1 s
+        EXPECT_EQ(line3[4], "4");                    // version 400
+        EXPECT_EQ(fieldsOf(lines[3]).back(), "0.1"); // time base
+        // The samples of one test: zero, fill, stabilisation and read in order, then the empty slot.
+        std::string order;
+        int lastPos = -1;
+        for (std::size_t s = 5; s + 1 < lines.size(); ++s) {
+            auto f = fieldsOf(lines[s]);
+            ASSERT_EQ(f.size(), 4u) << lines[s];
+            int pos = std::stoi(f[0]);
+            EXPECT_GT(pos, lastPos) << lines[s];
+            lastPos = pos;
+            ASSERT_EQ(f[3].size(), 3u) << lines[s];
+            char status = f[3][1];
+            if (order.empty() || order.back() != status) order.push_back(status);
+        }
+        EXPECT_EQ(order, "ZFSR");
+        auto last = fieldsOf(lines.back());
+        EXPECT_EQ(last[0], "0");
+        EXPECT_EQ(last[1], "0");
+        EXPECT_EQ(last[3], "\"\"");
+    }
+}
+
+} // namespace
