@@ -7,11 +7,16 @@ namespace sim {
 
 char statusLetter(Phase p) {
     switch (p) {
-    case Phase::Ready: return 'Y';
-    case Phase::Zero: return 'Z';
-    case Phase::Fill: return 'F';
-    case Phase::Stab: return 'S';
-    case Phase::Read: return 'R';
+    case Phase::Ready:
+        return 'Y';
+    case Phase::Zero:
+        return 'Z';
+    case Phase::Fill:
+        return 'F';
+    case Phase::Stab:
+        return 'S';
+    case Phase::Read:
+        return 'R';
     }
     return 'Y';
 }
@@ -24,11 +29,16 @@ TestCycle::TestCycle(const Options& o) : o_(o) {
 int TestCycle::phaseLength(Phase p) const {
     const int per = packetsPerCount(o_.timeBase);
     switch (p) {
-    case Phase::Ready: return o_.ready;
-    case Phase::Zero: return o_.zeroTime * per;
-    case Phase::Fill: return o_.fillTime * per;
-    case Phase::Stab: return o_.stabTime * per;
-    case Phase::Read: return o_.readTime * per;
+    case Phase::Ready:
+        return o_.ready;
+    case Phase::Zero:
+        return o_.zeroTime * per;
+    case Phase::Fill:
+        return o_.fillTime * per;
+    case Phase::Stab:
+        return o_.stabTime * per;
+    case Phase::Read:
+        return o_.readTime * per;
     }
     return 0;
 }
@@ -53,9 +63,15 @@ void TestCycle::enter(Phase p) {
         level_ = z + 8;
         target_ = z + 2;
         break;
-    case Phase::Fill: target_ = z + 4 * s; break;
-    case Phase::Stab: target_ = z + 1.5 * s; break;
-    case Phase::Read: target_ = z + s; break;
+    case Phase::Fill:
+        target_ = z + 4 * s;
+        break;
+    case Phase::Stab:
+        target_ = z + 1.5 * s;
+        break;
+    case Phase::Read:
+        target_ = z + s;
+        break;
     }
 }
 
@@ -91,9 +107,15 @@ Sample TestCycle::next() {
         completion_ = 'N';
         enter(o_.zeroTime > 0 ? Phase::Zero : Phase::Fill);
         break;
-    case Phase::Zero: enter(Phase::Fill); break;
-    case Phase::Fill: enter(Phase::Stab); break;
-    case Phase::Stab: enter(Phase::Read); break;
+    case Phase::Zero:
+        enter(Phase::Fill);
+        break;
+    case Phase::Fill:
+        enter(Phase::Stab);
+        break;
+    case Phase::Stab:
+        enter(Phase::Read);
+        break;
     case Phase::Read:
         ++testsDone_;
         completion_ = o_.completion;

@@ -15,10 +15,10 @@ struct Sample {
     Phase phase = Phase::Ready;
     char status = 'Y';
     char completion = 'N';
-    int flow = 0;          // raw counts
-    int test = 0;          // the test this packet belongs to (1, 2, ...); 0 in the first ready phase
-    int indexInPhase = 0;  // 0 for the first packet of a phase
-    int phaseLength = 0;   // packets in this phase
+    int flow = 0;         // raw counts
+    int test = 0;         // the test this packet belongs to (1, 2, ...); 0 in the first ready phase
+    int indexInPhase = 0; // 0 for the first packet of a phase
+    int phaseLength = 0;  // packets in this phase
 };
 
 class TestCycle {
@@ -46,7 +46,7 @@ private:
     char completion_ = 'N';
     double level_ = 0;
     double target_ = 0;
-    double pull_ = 0;      // part of the distance to the target covered per packet
+    double pull_ = 0; // part of the distance to the target covered per packet
     unsigned noiseState_ = 0x5275u;
 };
 

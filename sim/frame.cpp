@@ -82,11 +82,16 @@ std::optional<Incoming> FrameReader::next() {
 
 const char* kindName(Incoming::Kind k) {
     switch (k) {
-    case Incoming::Kind::Frame: return "frame";
-    case Incoming::Kind::Ack: return "ACK";
-    case Incoming::Kind::Nak: return "NAK";
-    case Incoming::Kind::Can: return "CAN";
-    case Incoming::Kind::Stray: return "stray";
+    case Incoming::Kind::Frame:
+        return "frame";
+    case Incoming::Kind::Ack:
+        return "ACK";
+    case Incoming::Kind::Nak:
+        return "NAK";
+    case Incoming::Kind::Can:
+        return "CAN";
+    case Incoming::Kind::Stray:
+        return "stray";
     }
     return "?";
 }

@@ -12,7 +12,9 @@
 namespace sim {
 namespace {
 
-std::string reason() { return std::strerror(errno); }
+std::string reason() {
+    return std::strerror(errno);
+}
 
 void makeRaw(int fd) {
     termios tio{};
@@ -25,7 +27,9 @@ void makeRaw(int fd) {
     tcsetattr(fd, TCSANOW, &tio);
 }
 
-void nonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void nonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 } // namespace
 
@@ -76,7 +80,8 @@ Line::~Line() {
 std::size_t Line::waitingAtFarEnd() const {
     int n = 0;
     if (ownPty_) {
-        if (keepSlave_ >= 0 && ioctl(keepSlave_, FIONREAD, &n) == 0 && n > 0) return static_cast<std::size_t>(n);
+        if (keepSlave_ >= 0 && ioctl(keepSlave_, FIONREAD, &n) == 0 && n > 0)
+            return static_cast<std::size_t>(n);
         return 0;
     }
     if (fd_ >= 0 && ioctl(fd_, TIOCOUTQ, &n) == 0 && n > 0) return static_cast<std::size_t>(n);

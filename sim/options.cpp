@@ -7,7 +7,9 @@
 namespace sim {
 namespace {
 
-[[noreturn]] void refuse(const std::string& why) { throw UsageError(why); }
+[[noreturn]] void refuse(const std::string& why) {
+    throw UsageError(why);
+}
 
 int wholeNumber(const std::string& option, const std::string& text, int lo, int hi) {
     const std::string bad = option + " needs a whole number from " + std::to_string(lo) + " to " +
@@ -21,8 +23,8 @@ int wholeNumber(const std::string& option, const std::string& text, int lo, int 
 }
 
 double rateValue(const std::string& text) {
-    const std::string bad = "--rate needs a number of packets per second above 0 and at most 10000, not '" +
-                            text + "'";
+    const std::string bad =
+        "--rate needs a number of packets per second above 0 and at most 10000, not '" + text + "'";
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) refuse(bad);
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
@@ -31,15 +33,20 @@ double rateValue(const std::string& text) {
 }
 
 std::string lower(std::string t) {
-    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : t)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return t;
 }
 
 } // namespace
 
-char timeBaseCode(TimeBase tb) { return tb == TimeBase::Tenths ? '2' : '1'; }
+char timeBaseCode(TimeBase tb) {
+    return tb == TimeBase::Tenths ? '2' : '1';
+}
 
-int packetsPerCount(TimeBase tb) { return tb == TimeBase::Tenths ? 1 : 10; }
+int packetsPerCount(TimeBase tb) {
+    return tb == TimeBase::Tenths ? 1 : 10;
+}
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;

@@ -17,11 +17,11 @@ enum class ZeroSelect { Cal, Stab };     // code 1 CAL, code 2 STAB
 
 struct Options {
     bool help = false;
-    std::string device;    // empty: open a pseudo-terminal
-    double rate = 10;      // packets per second
+    std::string device; // empty: open a pseudo-terminal
+    double rate = 10;   // packets per second
     TimeBase timeBase = TimeBase::Tenths;
-    int version = 400;     // firmware version times 100
-    int zeroTime = 10;     // counts of the time base; 0 = no zero phase
+    int version = 400; // firmware version times 100
+    int zeroTime = 10; // counts of the time base; 0 = no zero phase
     int fillTime = 30;
     int stabTime = 20;
     int readTime = 30;

@@ -22,7 +22,8 @@ void text(std::string& out, const char* name, const std::string& value, std::siz
 }
 
 void letter(std::string& out, const char* name, char c) {
-    if (c < 0x20 || c > 0x7e) throw std::invalid_argument(std::string(name) + " is not a printable character");
+    if (c < 0x20 || c > 0x7e)
+        throw std::invalid_argument(std::string(name) + " is not a printable character");
     out += c;
 }
 

@@ -38,7 +38,8 @@ Piece StatusStream::next() {
     // Never the first two or the last two packets of a phase, so that every
     // change of phase reaches the PC as two whole packets on either side.
     const Sample& s = piece.sample;
-    if (o_.cut && s.indexInPhase >= 2 && s.indexInPhase < s.phaseLength - 2 && s.indexInPhase % kCutEvery == 3) {
+    if (o_.cut && s.indexInPhase >= 2 && s.indexInPhase < s.phaseLength - 2 &&
+        s.indexInPhase % kCutEvery == 3) {
         piece.cut = true;
         piece.bytes.resize(2 + random() % 59); // 2..60 characters from the STX
     }
