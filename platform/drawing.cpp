@@ -208,7 +208,16 @@ void PictureBox::changed() {
 
 PrinterPage::PrinterPage() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     printer_->setResolution(72); // device units are points
-    if (!defaultPdf().empty()) setPdfOutput(defaultPdf());
+    if (!defaultPdf().empty()) {
+        setPdfOutput(defaultPdf());
+    } else if (printer_->printerName().isEmpty()) {
+        // Printers but none marked as the default: the first one serves.
+        const auto printers = QPrinterInfo::availablePrinters();
+        if (!printers.isEmpty()) {
+            printer_->setPrinterName(printers.front().printerName());
+            printer_->setResolution(72);
+        }
+    }
 }
 
 PrinterPage::~PrinterPage() {

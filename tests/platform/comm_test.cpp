@@ -197,6 +197,15 @@ TEST_F(CommTest, OutputWritesExactlyTheBytesGiven) {
     EXPECT_EQ(pty.receive(1, std::chrono::milliseconds(50)), "");
 }
 
+// A frame sent just before the port closes still goes out whole.
+TEST_F(CommTest, OutputIsOnTheLineBeforeThePortCloses) {
+    comm.setPortOpen(true);
+    const std::string frame = "\x02" + std::string(2000, '5') + "\x03";
+    comm.Output(frame);
+    comm.setPortOpen(false);
+    EXPECT_EQ(pty.receive(frame.size(), std::chrono::seconds(5)), frame);
+}
+
 TEST_F(CommTest, WhatWaitedBeforeOpeningIsDiscarded) {
     pty.send("stale");
     comm.setPortOpen(true);
@@ -374,6 +383,8 @@ TEST_F(CommTest, AtMostOneReceiveEventWaits) {
                 loop.exec();
             }
         } else {
+            // Reads one character of three: the others wait without a new event.
+            comm.setInputLen(1);
             second = comm.Input();
         }
     };
@@ -381,7 +392,8 @@ TEST_F(CommTest, AtMostOneReceiveEventWaits) {
     ASSERT_TRUE(waitFor([&] { return calls == 2; }));
     pump(50);
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(second, "abc");
+    EXPECT_EQ(second, "a");
+    EXPECT_EQ(comm.InBufferCount(), 2);
 }
 
 // Closing the port from a handler drops the receive events of that opening.
