@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 namespace paramset {
@@ -22,7 +23,19 @@ bool isDigit(char c) {
 } // namespace
 
 std::string QuotientText(double value) {
-    return platform::numberText(value, platform::regionalDecimalSeparator());
+    const char sep = platform::regionalDecimalSeparator();
+    std::string text = platform::numberText(value, sep);
+    if (text.find('E') == std::string::npos) return text;
+    // Small quotients (many decimals) are written out in full, never in the exponent form.
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(14 - magnitude, 0, 60);
+    text = platform::fixedText(value, decimals, sep);
+    if (decimals > 0) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == sep) text.pop_back();
+    }
+    return text;
 }
 
 std::string RenderValue(Rule rule, int v, const std::string& timeBase, const Module1& m) {

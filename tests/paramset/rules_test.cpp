@@ -62,6 +62,12 @@ TEST(DisplayRules, Table) {
             << static_cast<int>(c.rule) << " " << c.v << " '" << c.timeBase << "'";
 }
 
+TEST(DisplayRules, ManyDecimalsAreWrittenOut) {
+    EXPECT_EQ(RenderValue(Rule::Flow, 5, "", withDecimals(5, 0)), "0.00005");
+    EXPECT_EQ(RenderValue(Rule::Flow, -123, "", withDecimals(7, 0)), "-0.0000123");
+    EXPECT_EQ(QuotientText(1e20), "100000000000000000000");
+}
+
 TEST(DisplayRules, RegionalComma) {
     CommaLocale comma;
     EXPECT_EQ(RenderValue(Rule::Flow, 125, "", withDecimals(1, 0)), "12,5");
