@@ -105,7 +105,7 @@ TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
     ASSERT_TRUE(main.Trend_Screen_Item(2).Checked());
 
     const int tests = 3;
-    startSimulator({"--rate", "200", "--tests", QString::number(tests), "--ready", "100", "--zero-time", "5",
+    startSimulator({"--rate", "200", "--tests", QString::number(tests), "--ready", "100", "--zero-time", "20",
                     "--fill", "10", "--stab", "10", "--read", "10"});
     main.Stop_Command.press();
     ASSERT_EQ(main.Stop_Command.Caption(), "Stop Plotting");
@@ -144,7 +144,9 @@ TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
         EXPECT_EQ(line3[1], "1");                    // fill time 10 counts at 0.1 s
         EXPECT_EQ(line3[4], "4");                    // version 400
         EXPECT_EQ(fieldsOf(lines[3]).back(), "0.1"); // time base
-        // The samples of one test: zero, fill, stabilisation and read in order, then the empty slot.
+        // The samples of one test: zero, fill, stabilisation and read in order, then the empty slot
+        // (the two receive events after each re-arm only count, so the zero phase is long enough to
+        // keep samples).
         std::string order;
         int lastPos = -1;
         for (std::size_t s = 5; s + 1 < lines.size(); ++s) {
