@@ -648,9 +648,14 @@ void StatusBar::setPanelWidthTwips(int panel, int width) {
     if (panel < 1 || panel > PanelCount()) throw Failure(FailureKind::Range, "Index out of bounds");
     QLabel* l = panels_[static_cast<std::size_t>(panel - 1)];
     l->setMinimumWidth(pixels(width));
-    static_cast<QStatusBar*>(widget())->removeWidget(l);
-    static_cast<QStatusBar*>(widget())->addPermanentWidget(l, 0);
-    l->show();
+    l->setProperty("qmFixedWidth", true);
+    // Panels with a width of their own do not stretch; all stay in their order.
+    auto* bar = static_cast<QStatusBar*>(widget());
+    for (QLabel* p : panels_) bar->removeWidget(p);
+    for (QLabel* p : panels_) {
+        bar->addPermanentWidget(p, p->property("qmFixedWidth").toBool() ? 0 : 1);
+        p->show();
+    }
 }
 
 // ---------------------------------------------------------------- Toolbar

@@ -328,6 +328,8 @@ TEST_F(ControlsTest, MenuItemsCheckedEnabledAndAnIndexedGroup) {
             for (int j = 0; j < 3; ++j) items[j]->setChecked(j == i);
         };
     }
+    QTest::qWait(10);
+    EXPECT_TRUE(form.menuBar()->isVisible()); // also when made on a shown window
     i2.setChecked(true);
     EXPECT_TRUE(i2.Checked());
     EXPECT_FALSE(i0.Checked());
@@ -478,6 +480,26 @@ TEST_F(ControlsTest, StatusBarTextPanelsFromOne) {
     status.setPanelWidthTwips(2, 1500);
     EXPECT_EQ(status.PanelWidthTwips(2), 1500);
     EXPECT_EQ(status.PanelText(2), "V7.3");
+}
+
+TEST_F(ControlsTest, StatusBarPanelsKeepTheirOrderWhenSized) {
+    StatusBar status(form, 3);
+    status.setPanelWidthTwips(1, 3000);
+    status.setPanelWidthTwips(3, 1500);
+    for (int p = 1; p <= 3; ++p) status.setPanelText(p, "panel " + std::to_string(p));
+    QTest::qWait(20);
+    std::vector<int> x;
+    for (int p = 1; p <= 3; ++p) {
+        QLabel* label = nullptr;
+        for (QLabel* l : status.widget()->findChildren<QLabel*>())
+            if (l->text() == QString("panel %1").arg(p)) label = l;
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        x.push_back(label->mapTo(&form, QPoint(0, 0)).x());
+    }
+    EXPECT_LT(x[0], x[1]);
+    EXPECT_LT(x[1], x[2]);
+    EXPECT_EQ(status.PanelWidthTwips(1), 3000);
 }
 
 TEST_F(ControlsTest, ToolbarButtonsByKey) {
