@@ -14,18 +14,18 @@ const char* const kOpNames[] = {PARAMSET_OPTION_BUTTONS(PARAMSET_NAME)};
 using K = Kind;
 using R = Rule;
 
-ScrollSpec bar(Sc s, int min, int max, int small, int large, int initial, Rule rule) {
-    return ScrollSpec{s, min, max, small, large, initial, rule};
+ScrollDesign bar(Sc s, int min, int max, int small, int large, int initial, Rule rule) {
+    return ScrollDesign{s, min, max, small, large, initial, rule};
 }
 
 ParameterRow sys(int wire, Tx box, const char* caption, Kind kind, std::vector<Choice> choices, FilePos file,
-                 const char* label, std::optional<ScrollSpec> scroll = std::nullopt, bool v73 = false) {
+                 const char* label, std::optional<ScrollDesign> scroll = std::nullopt, bool v73 = false) {
     return ParameterRow{Set::System, wire,   box,   caption, kind, std::move(choices), v73, file,
                         label,       scroll, false, -1,      0};
 }
 
 ParameterRow part(int wire, Tx box, const char* caption, Kind kind, std::vector<Choice> choices, FilePos file,
-                  const char* label, int printRow, std::optional<ScrollSpec> scroll = std::nullopt,
+                  const char* label, int printRow, std::optional<ScrollDesign> scroll = std::nullopt,
                   bool typing = false, bool v73 = false) {
     return ParameterRow{Set::Part, wire,   box,    caption, kind,    std::move(choices), v73, file,
                         label,     scroll, typing, -1,      printRow};

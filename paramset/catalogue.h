@@ -37,7 +37,7 @@ struct Choice {
     Op option;
 };
 
-struct ScrollSpec {
+struct ScrollDesign {
     Sc bar;
     int min, max, smallChange, largeChange, initial;
     Rule rule;
@@ -59,7 +59,7 @@ struct ParameterRow {
     bool v73Only;
     FilePos file;
     const char* printLabel; // label on the printed report ("" when none)
-    std::optional<ScrollSpec> scroll;
+    std::optional<ScrollDesign> scroll;
     bool typing;    // the user may type into the box
     int clockPiece; // S19..S23: 0 year, 1 month, 2 day, 3 hour, 4 minute; else -1
     int printRow;   // part rows: printed row 1..30; else 0

@@ -76,7 +76,7 @@ TEST(Catalogue, ScrollRanges) {
         {Sc::scrCalOffset, -500, 500, 1, 10, 1}, {Sc::scrTempFactor, 0, 200, 1, 10, 0},
     };
     for (const Case& c : cases) {
-        const ScrollSpec& s = *rowOf(c.bar).scroll;
+        const ScrollDesign& s = *rowOf(c.bar).scroll;
         EXPECT_EQ(s.min, c.min) << nameOf(c.bar);
         EXPECT_EQ(s.max, c.max) << nameOf(c.bar);
         EXPECT_EQ(s.smallChange, c.small) << nameOf(c.bar);

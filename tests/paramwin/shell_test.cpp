@@ -261,3 +261,14 @@ TEST_F(KestrelTest, TabChangeAndPartChoice) {
         EXPECT_FALSE(f().Toolbar1.ButtonEnabled("save"));
     }
 }
+
+TEST_F(KestrelTest, MaximisedWindowKeepsItsSize) {
+    f().showMaximized();
+    QApplication::processEvents();
+    if (f().State() != platform::Form::WindowState::Maximized) GTEST_SKIP() << "no maximised state here";
+    EXPECT_NE(f().size(), QSize(877, 710)); // the screen's size, not the design size
+    f().showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(f().width(), 877);
+    EXPECT_EQ(f().height(), 710);
+}
