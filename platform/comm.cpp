@@ -221,7 +221,7 @@ void CommControl::Output(const std::string& bytes) {
     serial_->flush();
 }
 
-void CommControl::injectEvent(int number) { raise(number); }
+void CommControl::injectEvent(int number) { raise(number, true); }
 
 bool CommControl::pull() {
     if (!serial_ || !serial_->isOpen()) return false;
@@ -245,16 +245,21 @@ bool CommControl::pull() {
 
 void CommControl::readWaiting() { pull(); }
 
-void CommControl::raise(int number) {
+void CommControl::raise(int number, bool injected) {
     // Delivered from the event loop, never from inside the port's own
     // signal, so that what arrives meanwhile is read and counted.
     std::weak_ptr<bool> alive = alive_;
     const unsigned generation = generation_;
     QMetaObject::invokeMethod(
         this,
-        [this, alive, number, generation] {
-            EventGate::deliver([this, alive, number, generation] {
+        [this, alive, number, generation, injected] {
+            EventGate::deliver([this, alive, number, generation, injected] {
                 if (alive.expired() || !*alive.lock()) return;
+                if (injected) {
+                    event_ = number;
+                    if (OnComm) OnComm();
+                    return;
+                }
                 if (number == comEvReceive) receivePending_ = false;
                 if (number == comEventRxOver) overflowPending_ = false;
                 // Receive and overflow events of an earlier opening are stale.

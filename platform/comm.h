@@ -73,13 +73,15 @@ public:
     std::string lastError() const { return lastError_; }
     std::function<void()> OnComm;
 
-    // Test seam: raises an event with this number as the line would.
+    // Test seam: raises an event with this number as the line would. Like
+    // every event it is delivered from the event loop (through the gate), and
+    // it always reaches OnComm, also a 2 with nothing waiting.
     void injectEvent(int number);
 
 private:
     bool pull();
     void readWaiting();
-    void raise(int number);
+    void raise(int number, bool injected = false);
     void portLost(const std::string& reason);
 
     std::unique_ptr<QSerialPort> serial_;

@@ -314,8 +314,13 @@ TEST_F(CommTest, InjectedErrorEventsReachTheHandlerInOrder) {
     comm.setPortOpen(true);
     const std::vector<int> numbers{1001, 1004, 1006, 1009, 1010, 1011};
     for (int n : numbers) comm.injectEvent(n);
+    EXPECT_TRUE(events.empty()); // delivered from the event loop, like the line's own
     ASSERT_TRUE(waitFor([&] { return events.size() == numbers.size(); }));
     EXPECT_EQ(events, numbers);
+    comm.injectEvent(CommControl::comEvReceive); // also with nothing waiting
+    comm.injectEvent(CommControl::comEventRxOver);
+    ASSERT_TRUE(waitFor([&] { return events.size() == numbers.size() + 2; }));
+    EXPECT_EQ(events.back(), CommControl::comEventRxOver);
 }
 
 // The handler shows a modal message box; while it is up, an error event and
