@@ -80,6 +80,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     auto nextRetry = Clock::now();
     long sent = 0;
     bool draining = false;
+    bool lingering = false;
     Clock::time_point drainDeadline{};
     std::size_t drainLeft = 0;
 
@@ -110,13 +111,18 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             }
         }
         if (draining) {
-            // Leave once the PC has read everything, or when it has read
-            // nothing for a second (its port is closed, or nobody listens).
+            // Leave once the PC has read everything and had a moment to handle
+            // it (closing our end may make it drop what it has not handled
+            // yet), or when it has read nothing for a second (its port is
+            // closed, or nobody listens).
             const std::size_t left = line.pendingOut() + line.waitingAtFarEnd();
-            if (left == 0) return 0;
+            if (left == 0 && !lingering) {
+                lingering = true;
+                drainDeadline = now + std::chrono::seconds(1);
+            }
             if (left < drainLeft) {
                 drainLeft = left;
-                drainDeadline = now + std::chrono::seconds(1);
+                if (!lingering) drainDeadline = now + std::chrono::seconds(1);
             }
             if (now >= drainDeadline) return 0;
         }
