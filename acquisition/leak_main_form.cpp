@@ -1,6 +1,7 @@
 #include "acquisition/leak_main_form.h"
 
 #include "acquisition/chooser.h"
+#include "acquisition/guarded.h"
 #include "acquisition/module.h"
 #include "acquisition/save_folder.h"
 #include "acquisition/session.h"
@@ -67,7 +68,7 @@ void LeakMainForm::buildWindow() {
                             "&Automatic Test Retriggering by QM5275"};
     for (int i = 0; i < 3; ++i) {
         Trend_Screen_Items[i] = std::make_unique<platform::MenuItem>(*TestMethodMenu, modes[i]);
-        Trend_Screen_Items[i]->Click = [this, i] { Trend_Screen_Item_Click(i); };
+        Trend_Screen_Items[i]->Click = guarded([this, i] { Trend_Screen_Item_Click(i); });
     }
     Trend_Screen_Item(2).setChecked(true);
     TrendMenu.addSeparator();
@@ -77,23 +78,23 @@ void LeakMainForm::buildWindow() {
     const char* ports[2] = {"Comm Port&1", "Comm Port&2"};
     for (int i = 0; i < 2; ++i) {
         Setup_Items[i] = std::make_unique<platform::MenuItem>(SerialMenu, ports[i]);
-        Setup_Items[i]->Click = [this, i] { Setup_Item_Click(i); };
+        Setup_Items[i]->Click = guarded([this, i] { Setup_Item_Click(i); });
     }
     Setup_Item(0).setChecked(true);
 
-    OpenFile.Click = [this] {
+    OpenFile.Click = guarded([this] {
         if (s_.chooser) s_.chooser->ShowChooser();
-    };
-    Save.Click = [this] { Save_Click(); };
+    });
+    Save.Click = guarded([this] { Save_Click(); });
     // Graph File, Print File and Print Preview draw saved tests; they are wired with that drawing.
-    Exit.Click = [this] { Exit_Click(); };
-    Trend_Item3.Click = [] {};
-    Colour_Item->Click = [this] { s_.penColour().Show(); };
-    Axis_Item->Click = [this] { s_.graphSetup().Show(); };
-    SetUp_Item.Click = [this] { s_.setUp().Show(); };
-    Status_Item.Click = [this] { s_.statusForm().Show(); };
-    Diagnostics_Item.Click = [this] { s_.serialForm().Show(); };
-    About_Item.Click = [this] { s_.about().Show(); };
+    Exit.Click = guarded([this] { Exit_Click(); });
+    Trend_Item3.Click = guarded([] {});
+    Colour_Item->Click = guarded([this] { s_.penColour().Show(); });
+    Axis_Item->Click = guarded([this] { s_.graphSetup().Show(); });
+    SetUp_Item.Click = guarded([this] { s_.setUp().Show(); });
+    Status_Item.Click = guarded([this] { s_.statusForm().Show(); });
+    Diagnostics_Item.Click = guarded([this] { s_.serialForm().Show(); });
+    About_Item.Click = guarded([this] { s_.about().Show(); });
 
     // The chart with its axis labels.
     at(LeftRightScreen, kChartLeft, kChartTop, kChartW, kChartH);
@@ -137,17 +138,17 @@ void LeakMainForm::buildWindow() {
     Text3.setToolTipText("Current Position, where maximum Page Position is 770");
     Text3.setAccessibleName("Position");
 
-    Stop_Command.Click = [this] { Stop_Command_Click(); };
-    Command2.Click = [this] { Command2_Click(); };
-    Command4.Click = [this] { Command4_Click(); };
-    Reset_Command.Click = [this] { Reset_Command_Click(); };
+    Stop_Command.Click = guarded([this] { Stop_Command_Click(); });
+    Command2.Click = guarded([this] { Command2_Click(); });
+    Command4.Click = guarded([this] { Command4_Click(); });
+    Reset_Command.Click = guarded([this] { Reset_Command_Click(); });
 
     MSComm1.setRThreshold(69);
     MSComm1.setInBufferSize(32766);
     MSComm1.OnComm = [this] { MSComm1_OnComm(); };
     AcquisitionTimer.setEnabled(false);
     AcquisitionTimer.setInterval(50);
-    AcquisitionTimer.Tick = [this] { AcquisitionCheck(); };
+    AcquisitionTimer.Tick = guarded([this] { AcquisitionCheck(); });
 
     QueryUnload = [this](bool&) { Form_Unload(); };
 }

@@ -1,9 +1,11 @@
 #include "acquisition/settings_windows.h"
 
+#include "acquisition/guarded.h"
 #include "acquisition/leak_main_form.h"
 #include "acquisition/module.h"
 #include "acquisition/scaling.h"
 #include "acquisition/session.h"
+#include "platform/failure.h"
 #include "platform/numbers.h"
 
 namespace acquisition {
@@ -84,12 +86,12 @@ GraphSetup::GraphSetup(Session& session) : SettingsWindow(session) {
     TimeIncrement.setToolTipText("Changes the number of seconds per division");
     Rescale.setToolTipText("Click to manually rescale chart - effective when used with continous trend ");
 
-    HistPaperLength.Change = [this] { HistPaperLength_Change(); };
-    ScreenClearCountMax.Change = [this] { ScreenClearCountMax_Change(); };
-    SecPerDiv.Change = [this] { SecPerDiv_Change(); };
-    TimeIncrement.Click = [this] { TimeIncrement_Click(); };
-    Rescale.Click = [this] { Rescale_Click(); };
-    Command1.Click = [this] { Command1_Click(); };
+    HistPaperLength.Change = guarded([this] { HistPaperLength_Change(); });
+    ScreenClearCountMax.Change = guarded([this] { ScreenClearCountMax_Change(); });
+    SecPerDiv.Change = guarded([this] { SecPerDiv_Change(); });
+    TimeIncrement.Click = guarded([this] { TimeIncrement_Click(); });
+    Rescale.Click = guarded([this] { Rescale_Click(); });
+    Command1.Click = guarded([this] { Command1_Click(); });
 }
 
 double GraphSetup::paperLength() const {
@@ -221,9 +223,9 @@ QM5275SetUp::QM5275SetUp(Session& session) : SettingsWindow(session) {
     MaximumFlow.setText("10");
     TestSeries.setText("A1");
 
-    MaximumFlow.Change = [this] { MaximumFlow_Change(); };
-    CmdQM5275Setup.Click = [this] { CmdQM5275Setup_Click(); };
-    Command1.Click = [this] { Command1_Click(); };
+    MaximumFlow.Change = guarded([this] { MaximumFlow_Change(); });
+    CmdQM5275Setup.Click = guarded([this] { CmdQM5275Setup_Click(); });
+    Command1.Click = guarded([this] { Command1_Click(); });
 }
 
 void QM5275SetUp::MaximumFlow_Change() {
@@ -272,7 +274,7 @@ StatusForm::StatusForm(Session& session) : SettingsWindow(session) {
     caption(client(), Text7, "Sum of Zero + Fill + Stabilization + Read Times (Raw Counts)", 8, 340, 420,
             100);
     at(Command1, 520, 390, 90, 30);
-    Command1.Click = [this] { Command1_Click(); };
+    Command1.Click = guarded([this] { Command1_Click(); });
 }
 
 void StatusForm::Command1_Click() {
@@ -343,10 +345,10 @@ SerialForm::SerialForm(Session& session) : SettingsWindow(session) {
         y += 28;
     }
     at(Command1, 720, 600, 90, 30);
-    Hist1Max.Change = [this] { Hist1Max_Change(); };
-    Text3.Change = [this] { Text3_Change(); };
-    Command2.Click = [this] { Command2_Click(); };
-    Command1.Click = [this] { Command1_Click(); };
+    Hist1Max.Change = guarded([this] { Hist1Max_Change(); });
+    Text3.Change = guarded([this] { Text3_Change(); });
+    Command2.Click = guarded([this] { Command2_Click(); });
+    Command1.Click = guarded([this] { Command1_Click(); });
 }
 
 void SerialForm::Form_Load() {
@@ -410,7 +412,7 @@ PenColour::PenColour(Session& session) : SettingsWindow(session) {
     at(plotnumbertext, 10, 22, 80, 22);
     plotnumbertext.setAccessibleName("Plot Number");
     at(Command1, 460, 290, 90, 30);
-    Command1.Click = [this] { Command1_Click(); };
+    Command1.Click = guarded([this] { Command1_Click(); });
 }
 
 void PenColour::Command1_Click() {
@@ -425,7 +427,7 @@ About::About(Session& session) : SettingsWindow(session) {
     at(Label1, 20, 16, 320, 22);
     at(Label2, 20, 44, 320, 22);
     at(Command1, 250, 100, 90, 30);
-    Command1.Click = [this] { Command1_Click(); };
+    Command1.Click = guarded([this] { Command1_Click(); });
 }
 
 void About::Command1_Click() {

@@ -1,5 +1,6 @@
 #include "testfiles/load_form.h"
 
+#include "acquisition/guarded.h"
 #include "acquisition/save_folder.h"
 #include "acquisition/session.h"
 #include "platform/dialogs.h"
@@ -38,13 +39,13 @@ LoadForm::LoadForm(acquisition::Session& session) : s_(session) {
 
     platform::passOver([&] { shownDrive_ = Drive1.Drive(); });
     shownDir_ = Dir1.Path();
-    Drive1.Change = [this] { Drive1_Change(); };
-    Dir1.Change = [this] { Dir1_Change(); };
-    File1.Click = [this] { File1_Click(); };
-    List1.DblClick = [this] { List1_DblClick(); };
-    OKButton.Click = [this] { OKButton_Click(); };
-    RefreshFile.Click = [this] { RefreshFile_Click(); };
-    CancelButton.Click = [this] { CancelButton_Click(); };
+    Drive1.Change = acquisition::guarded([this] { Drive1_Change(); });
+    Dir1.Change = acquisition::guarded([this] { Dir1_Change(); });
+    File1.Click = acquisition::guarded([this] { File1_Click(); });
+    List1.DblClick = acquisition::guarded([this] { List1_DblClick(); });
+    OKButton.Click = acquisition::guarded([this] { OKButton_Click(); });
+    RefreshFile.Click = acquisition::guarded([this] { RefreshFile_Click(); });
+    CancelButton.Click = acquisition::guarded([this] { CancelButton_Click(); });
     Form_Load();
 }
 

@@ -1,0 +1,118 @@
+// The test-file chooser: chosen names and their full paths, GraphFiles, the
+// save folder and its recovery.
+#include "acquisition/session.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "testfiles/load_form.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testfiles;
+using Kind = platform::ScriptedDialogs::Kind;
+
+class LoadFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        oldCwd = QDir::currentPath();
+        oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        root = tmp.path().toStdString();
+        setenv("HOME", root.c_str(), 1);
+        a = platform::joinPath(root, "A");
+        b = platform::joinPath(root, "B");
+        QDir().mkpath(QString::fromStdString(a));
+        QDir().mkpath(QString::fromStdString(b));
+        for (const char* n : {"0604A1.1", "0604A1.2", "0604A1.3"}) {
+            platform::replaceFile(platform::joinPath(a, n), "x\r\n");
+            platform::replaceFile(platform::joinPath(b, n), "y\r\n");
+        }
+        session = std::make_unique<acquisition::Session>(dialogs);
+        form = std::make_unique<LoadForm>(*session);
+        form->SelectedPath.setText(b);
+    }
+    void TearDown() override {
+        form.reset();
+        session.reset();
+        QDir::setCurrent(oldCwd);
+        setenv("HOME", oldHome.c_str(), 1);
+    }
+    // Clicks a file of the folder shown.
+    void click(const std::string& name) {
+        for (int i = 0; i < form->File1.ListCount(); ++i)
+            if (form->File1.List(i) == name) {
+                form->File1.setListIndex(i);
+                return;
+            }
+        FAIL() << name << " is not listed";
+    }
+    QTemporaryDir tmp;
+    QString oldCwd;
+    std::string oldHome, root, a, b;
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<acquisition::Session> session;
+    std::unique_ptr<LoadForm> form;
+};
+
+TEST_F(LoadFormTest, DuplicatesAreListedTwiceAndKeepTheFolderTheyWereClickedIn) {
+    form->Dir1.setPath(a);
+    click("0604A1.1");
+    click("0604A1.1");
+    form->Dir1.setPath(b);
+    click("0604A1.2");
+    EXPECT_EQ(form->List1.ListCount(), 3);
+    EXPECT_EQ(form->List1.List(0), "0604A1.1");
+    form->OKButton_Click();
+    EXPECT_EQ(session->GraphFiles[0], platform::joinPath(a, "0604A1.1"));
+    EXPECT_EQ(session->GraphFiles[1], platform::joinPath(a, "0604A1.1"));
+    EXPECT_EQ(session->GraphFiles[2], platform::joinPath(b, "0604A1.2"));
+    EXPECT_EQ(platform::currentFolder(), b);
+    EXPECT_EQ(form->ChosenCount(), 3);
+}
+
+TEST_F(LoadFormTest, RemovalWritesFewerSlotsAndLeavesTheRest) {
+    form->Dir1.setPath(a);
+    click("0604A1.1");
+    click("0604A1.2");
+    click("0604A1.3");
+    form->OKButton_Click();
+    form->List1.setListIndex(1);
+    form->List1_DblClick();
+    form->RefreshFile_Click();
+    EXPECT_EQ(form->List1.ListCount(), 2);
+    EXPECT_EQ(session->GraphFiles[0], platform::joinPath(a, "0604A1.1"));
+    EXPECT_EQ(session->GraphFiles[1], platform::joinPath(a, "0604A1.3"));
+    EXPECT_EQ(session->GraphFiles[2], platform::joinPath(a, "0604A1.3")); // kept from the first OK
+}
+
+TEST_F(LoadFormTest, CancelChangesNothing) {
+    QDir::setCurrent(QString::fromStdString(a));
+    form->Dir1.setPath(a);
+    click("0604A1.1");
+    form->CancelButton_Click();
+    EXPECT_EQ(session->GraphFiles[0], "");
+    EXPECT_EQ(platform::currentFolder(), a);
+}
+
+TEST_F(LoadFormTest, MissingSaveFolderAnsweredEmptyGivesTheHomeFolder) {
+    form->SelectedPath.setText(platform::joinPath(root, "gone"));
+    dialogs.type("");
+    form->OKButton_Click();
+    ASSERT_EQ(dialogs.count(Kind::InputBox), 1u);
+    EXPECT_EQ(dialogs.last().title, "Path Not Found");
+    EXPECT_EQ(dialogs.last().text,
+              "Path " + platform::joinPath(root, "gone") + " not found. Enter new path to create");
+    EXPECT_EQ(platform::currentFolder(), root);
+    EXPECT_EQ(form->SelectedPath.Text(), root);
+}
+
+TEST_F(LoadFormTest, MissingSaveFolderAnsweredIsCreated) {
+    std::string made = platform::joinPath(root, "made");
+    form->SelectedPath.setText(platform::joinPath(root, "gone"));
+    dialogs.type(made);
+    form->RefreshFile_Click();
+    EXPECT_TRUE(platform::folderExists(made));
+    EXPECT_EQ(platform::currentFolder(), made);
+    EXPECT_EQ(form->SelectedPath.Text(), made);
+}
