@@ -70,6 +70,9 @@ protected:
         platform::Dialogs::setProgramTitle("QM5275");
     }
     void TearDown() override {
+        main.reset();
+        chooser.reset();
+        session.reset();
         if (sim.state() != QProcess::NotRunning) {
             sim.terminate();
             if (!sim.waitForFinished(5000)) sim.kill();
@@ -87,10 +90,48 @@ protected:
         ASSERT_FALSE(device.empty());
         testsupport::mapComPort(1, device);
     }
+    // QM5275 as main.cpp builds it, with scripted dialogs.
+    void makeProgram() {
+        session = std::make_unique<acquisition::Session>(dialogs);
+        main = std::make_unique<acquisition::LeakMainForm>(*session);
+        chooser = std::make_unique<testfiles::LoadForm>(*session);
+        session->chooser = chooser.get();
+        main->EndProgram = [] {};
+        main->Form_Load();
+        main->Show();
+    }
+    std::string savedPath(int n) const {
+        return platform::joinPath(saveFolder,
+                                  acquisition::datePart(QDate::currentDate()) + "A1." + std::to_string(n));
+    }
+    int savedCount(int upTo) const {
+        int n = 0;
+        for (int i = 1; i <= upTo; ++i)
+            n += platform::fileExists(savedPath(i));
+        return n;
+    }
+    // The five header lines: a quoted footer, then 5, 7, 6 and 4 numbers and the quoted test series.
+    void expectHeader(const std::vector<std::string>& lines) {
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(lines[0].rfind("\"Part #01  ,Set Pressure: 100 PSI,  Cal Leak: 3.00 SCCM,  ", 0), 0u)
+            << lines[0];
+        const std::size_t counts[] = {5, 7, 6, 5};
+        for (int l = 1; l <= 4; ++l) {
+            auto f = fieldsOf(lines[l]);
+            ASSERT_EQ(f.size(), counts[l - 1]) << lines[l];
+            for (std::size_t k = 0; k < (l == 4 ? 4 : f.size()); ++k)
+                EXPECT_TRUE(isNumber(f[k])) << lines[l];
+        }
+        EXPECT_EQ(fieldsOf(lines[4])[4], "\"A1\"");
+    }
     QTemporaryDir tmp;
     QString oldCwd;
     std::string oldHome, saveFolder;
     QProcess sim;
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<acquisition::Session> session;
+    std::unique_ptr<acquisition::LeakMainForm> main;
+    std::unique_ptr<testfiles::LoadForm> chooser;
 };
 
 TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
@@ -168,3 +209,97 @@ TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
 }
 
 } // namespace
+
+TEST_F(Qm5275WithSimulator, OlderFirmwareAtOneSecondPerCountWithStabZero) {
+    makeProgram();
+    startSimulator({"--rate",    "400", "--tests",     "2", "--ready",       "100",  "--timebase", "1",
+                    "--version", "372", "--zero-time", "0", "--zero-select", "stab", "--fill",     "2",
+                    "--stab",    "2",   "--read",      "2"});
+    main->Stop_Command.press();
+    ASSERT_TRUE(waitFor([&] { return savedCount(2) == 2; }, std::chrono::seconds(60))) << savedCount(2);
+    main->Stop_Command.press();
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+    EXPECT_FALSE(session->setUp().MinFlow.Visible());
+    EXPECT_EQ(session->statusForm().Text16.Text(), "STAB");
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        auto lines = linesOf(platform::readFile(savedPath(i)));
+        expectHeader(lines);
+        auto line3 = fieldsOf(lines[2]);
+        EXPECT_EQ(line3[1], "2");    // fill time: 2 counts of 1 s
+        EXPECT_EQ(line3[4], "3.72"); // version
+        EXPECT_EQ(fieldsOf(lines[3]).back(), "1");
+        std::string order;
+        for (std::size_t k = 5; k + 1 < lines.size(); ++k) {
+            char status = fieldsOf(lines[k])[3][1];
+            if (order.empty() || order.back() != status) order.push_back(status);
+        }
+        EXPECT_EQ(order, "FSR");
+    }
+}
+
+TEST_F(Qm5275WithSimulator, GarbageAndCutPacketsStillGiveOneFilePerTest) {
+    makeProgram();
+    startSimulator({"--rate", "200", "--tests", "3", "--ready", "100", "--zero-time", "20", "--fill", "20",
+                    "--stab", "20", "--read", "20", "--garbage", "--cut"});
+    main->Stop_Command.press();
+    ASSERT_TRUE(waitFor([&] { return savedCount(3) == 3; }, std::chrono::seconds(60))) << savedCount(3);
+    main->Stop_Command.press();
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        auto lines = linesOf(platform::readFile(savedPath(i)));
+        expectHeader(lines);
+        EXPECT_GT(lines.size(), 5u + 40u);
+    }
+}
+
+TEST_F(Qm5275WithSimulator, FloodEndsPlottingWithAMessage) {
+    makeProgram();
+    startSimulator({"--flood"});
+    main->Stop_Command.press();
+    ASSERT_TRUE(waitFor([&] { return !main->acquiring(); }, std::chrono::seconds(30)));
+    EXPECT_FALSE(main->MSComm1.PortOpen());
+    EXPECT_EQ(main->Stop_Command.Caption(), "Start Plotting");
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find("waiting unread"), std::string::npos) << dialogs.last().text;
+}
+
+TEST_F(Qm5275WithSimulator, SingleTestModeSavesFromTheMenuAndContinuousDrawsReadyToo) {
+    makeProgram();
+    main->Trend_Screen_Item(1).trigger();
+    startSimulator({"--rate", "200", "--ready", "40", "--zero-time", "10", "--fill", "10", "--stab", "10",
+                    "--read", "10"});
+    main->Stop_Command.press();
+    // Wait for the end of a test: a read phase followed by ready.
+    bool sawRead = false;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::string t = session->pkt.TestStatus;
+            if (t == "R") sawRead = true;
+            return sawRead && t == "Y";
+        },
+        std::chrono::seconds(30)));
+    main->Stop_Command.press();
+    ASSERT_GT(session->ring.HistCount, 10);
+    for (int k = 0; k < session->ring.HistCount; ++k)
+        EXPECT_NE(session->ring.HistStatus[k], "Y");
+    dialogs.type("5");
+    main->Save.trigger();
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::InputBox), 1u);
+    ASSERT_TRUE(platform::fileExists(savedPath(5)));
+    expectHeader(linesOf(platform::readFile(savedPath(5))));
+    EXPECT_EQ(session->ring.HistCount, 0);
+
+    main->Trend_Screen_Item(0).trigger();
+    main->Stop_Command.press();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (int k = 0; k < session->ring.HistCount; ++k)
+                if (session->ring.HistStatus[k] == "Y") return true;
+            return false;
+        },
+        std::chrono::seconds(30)));
+    main->Stop_Command.press();
+    EXPECT_EQ(savedCount(4), 0); // the continuous mode never saves by itself
+}
