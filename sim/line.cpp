@@ -92,8 +92,11 @@ void Line::send(const std::string& bytes) {
     if (fd_ < 0) return; // a given device that is away: the bytes are lost, as on a dead line
     if (ownPty_ && waitingAtFarEnd() + bytes.size() > kMaxWaiting) {
         // Nobody reads the PC's side (its port is closed, or it has given up):
-        // drop what is stale rather than let the pty fill.
+        // drop what is stale rather than let the pty fill. A PC program that
+        // died with the port open left it marked exclusive: lift the mark so
+        // that it can open the port again when it is restarted.
         tcflush(keepSlave_, TCIFLUSH);
+        ioctl(keepSlave_, TIOCNXCL);
     }
     if (pending_.size() + bytes.size() > kMaxWaiting) return; // the line takes no more
     pending_ += bytes;
