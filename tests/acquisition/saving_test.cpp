@@ -2,6 +2,8 @@
 #include "fixture.h"
 
 #include <QDir>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 using namespace acquisition;
@@ -144,5 +146,18 @@ TEST_F(SavingTest, WriteFailureNamesTheFileAndKeepsTheRing) {
     main->Save_Click();
     ASSERT_EQ(dialogs.count(Kind::MessageBox), 2u);
     EXPECT_NE(dialogs.last().text.find("0604A1.2"), std::string::npos);
+    EXPECT_EQ(session->ring.HistCount, 2);
+}
+
+TEST_F(SavingTest, FailedReplacementLeavesTheOlderFileWhole) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+    platform::replaceFile(file("0604A1.1"), "older\r\n");
+    record(2);
+    chmod(saveFolder.c_str(), 0500);
+    dialogs.type("1");
+    dialogs.answer(platform::Answer::Yes);
+    main->Save_Click();
+    chmod(saveFolder.c_str(), 0700);
+    EXPECT_EQ(platform::readFile(file("0604A1.1")), "older\r\n");
     EXPECT_EQ(session->ring.HistCount, 2);
 }

@@ -116,3 +116,15 @@ TEST_F(LoadFormTest, MissingSaveFolderAnsweredIsCreated) {
     EXPECT_EQ(platform::currentFolder(), made);
     EXPECT_EQ(form->SelectedPath.Text(), made);
 }
+
+TEST_F(LoadFormTest, FolderThatCannotBeReadKeepsThePreviousOneWithAMessage) {
+    form->Dir1.setPath(a);
+    std::string gone = platform::joinPath(root, "gone");
+    QDir().mkpath(QString::fromStdString(gone));
+    form->Dir1.setPath(gone);
+    QDir(QString::fromStdString(gone)).removeRecursively();
+    form->Dir1_Change(); // as when the folder list reports a folder that has vanished
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find(gone), std::string::npos);
+    EXPECT_EQ(form->File1.Path(), gone);
+}
