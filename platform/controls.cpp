@@ -116,7 +116,17 @@ void Form::setHourglass(bool on) {
         unsetCursor();
 }
 
+namespace {
+// A window that was given no size takes its layout's, which is empty when
+// its controls are placed by position; such a window is never mapped by
+// the window system. It gets a small size of its own instead.
+void giveSomeSize(QWidget& w) {
+    if (!w.testAttribute(Qt::WA_Resized)) w.resize(w.sizeHint().expandedTo(QSize(160, 120)));
+}
+} // namespace
+
 void Form::Show() {
+    giveSomeSize(*this);
     show();
     raise();
 }
@@ -126,6 +136,7 @@ void Form::Hide() { hide(); }
 void Form::ShowModal() {
     modal_ = true;
     setWindowModality(Qt::ApplicationModal);
+    giveSomeSize(*this);
     show();
     if (modalRunner()) {
         modalRunner()(*this);

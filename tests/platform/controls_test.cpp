@@ -4,6 +4,7 @@
 #include "platform/failure.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -46,6 +47,60 @@ template <class W> W* as(const Control& c) { return qobject_cast<W*>(c.widget())
 
 // Where a user clicks a check box or option button: on its indicator.
 QPoint indicator(const Control& c) { return QPoint(6, c.widget()->height() / 2); }
+
+// ---------------------------------------------------------------- Form
+
+TEST_F(ControlsTest, FormSizeInTwipsCaptionAndPointer) {
+    form.setSizeTwips(13155, 10650);
+    EXPECT_EQ(form.width(), 877);
+    EXPECT_EQ(form.height(), 710);
+    EXPECT_EQ(form.WidthTwips(), 877 * 15);
+    form.setCaption("QM5275 Parameters");
+    EXPECT_EQ(form.Caption(), "QM5275 Parameters");
+    EXPECT_EQ(form.windowTitle(), "QM5275 Parameters");
+    form.setHourglass(true);
+    EXPECT_EQ(form.cursor().shape(), Qt::WaitCursor);
+    form.setHourglass(false);
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(form.State(), Form::WindowState::Normal);
+    form.showMaximized();
+    EXPECT_EQ(form.State(), Form::WindowState::Maximized);
+    form.showMinimized();
+    EXPECT_EQ(form.State(), Form::WindowState::Minimized);
+}
+
+TEST_F(ControlsTest, ShowModalReturnsWhenTheWindowIsHidden) {
+    Form dialog;
+    bool wasModal = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (QApplication::activeModalWidget() != &dialog) return;
+        wasModal = dialog.isModalShowing();
+        dialog.Hide();
+    });
+    poll.start(5);
+    QTimer::singleShot(2000, &dialog, [&] { dialog.Hide(); }); // in case it never shows
+    dialog.ShowModal(); // a window without a size of its own still shows
+    EXPECT_TRUE(wasModal);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isModalShowing());
+}
+
+TEST_F(ControlsTest, QueryUnloadMayKeepTheWindowOpen) {
+    Form window;
+    window.Show();
+    bool keep = true;
+    int unloads = 0;
+    window.QueryUnload = [&](bool& cancel) { cancel = keep; };
+    window.Unload = [&] { ++unloads; };
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(unloads, 0);
+    keep = false;
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(unloads, 1);
+}
 
 // ---------------------------------------------------------------- TextBox
 
