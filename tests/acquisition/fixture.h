@@ -74,6 +74,9 @@ protected:
     void make(bool load = true, bool makeSaveFolder = true) {
         if (makeSaveFolder) QDir().mkpath(QString::fromStdString(saveFolder));
         QDir::setCurrent(QString::fromStdString(startFolder));
+        main.reset(); // a second program of the same test: the windows go before their values
+        chooser.reset();
+        session.reset();
         session = std::make_unique<acquisition::Session>(dialogs);
         session->now = [this] { return clock; };
         session->localNow = [this] { return date; };
