@@ -313,7 +313,7 @@ SerialForm::SerialForm(Session& session) : SettingsWindow(session) {
                            {&Text5, "Flow Zero"},
                            {&Text6, "Maximum Raw Flow Count"},
                            {&Text7, "Bias"},
-                           {&Text8, "Flow Zero - 0.2 x (Maximum Raw Flow Count - Flow Zero)"},
+                           {&Text8, "Flow Zero - 0.2 x (Max Raw - Flow Zero)"},
                            {&Hist1Min, "Plot Area Min Value"}};
     int y = 194;
     for (const Row& r : example) {

@@ -155,3 +155,13 @@ TEST_F(ControlTest, BacklogEndsAcquisitionWithAMessage) {
     ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
     EXPECT_NE(dialogs.last().text.find("more than 345"), std::string::npos);
 }
+
+TEST_F(ControlTest, LostPortEndsAcquisitionWithAMessage) {
+    press();
+    pty.hangUp();
+    ASSERT_TRUE(waitFor([&] { return !main->acquiring(); }));
+    EXPECT_EQ(main->Stop_Command.Caption(), "Start Plotting");
+    EXPECT_FALSE(main->MSComm1.PortOpen());
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find("was lost"), std::string::npos);
+}
