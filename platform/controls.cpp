@@ -446,21 +446,23 @@ bool Menu::Enabled() const { return menu_->menuAction()->isEnabled(); }
 void Menu::setEnabled(bool on) { menu_->menuAction()->setEnabled(on); }
 
 MenuItem::MenuItem(Menu& menu, const std::string& caption) : action_(menu.menu()->addAction(q(caption))) {
-    action_->setCheckable(true);
-    action_->setChecked(false);
+    // Only a checked item shows a check mark (no empty box beside the others).
+    action_->setCheckable(false);
     QObject::connect(action_, &QAction::triggered, action_, [this] {
         // The check mark is the program's to set, never the click's.
-        QSignalBlocker block(action_);
-        action_->setChecked(!action_->isChecked());
-        block.unblock();
+        if (action_->isCheckable()) {
+            QSignalBlocker block(action_);
+            action_->setChecked(true);
+        }
         if (Click) Click();
     });
 }
 std::string MenuItem::Caption() const { return s(action_->text()); }
 void MenuItem::setCaption(const std::string& caption) { action_->setText(q(caption)); }
-bool MenuItem::Checked() const { return action_->isChecked(); }
+bool MenuItem::Checked() const { return action_->isCheckable() && action_->isChecked(); }
 void MenuItem::setChecked(bool on) {
     QSignalBlocker block(action_);
+    action_->setCheckable(on);
     action_->setChecked(on);
 }
 bool MenuItem::Enabled() const { return action_->isEnabled(); }

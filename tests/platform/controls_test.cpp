@@ -388,6 +388,8 @@ TEST_F(ControlsTest, MenuItemsCheckedEnabledAndAnIndexedGroup) {
     i2.setChecked(true);
     EXPECT_TRUE(i2.Checked());
     EXPECT_FALSE(i0.Checked());
+    EXPECT_TRUE(i2.action()->isChecked());
+    EXPECT_FALSE(i0.action()->isCheckable()); // no empty check box beside unchecked items
     i1.trigger();
     EXPECT_EQ(chosen, std::vector<int>{1});
     EXPECT_TRUE(i1.Checked());
@@ -404,6 +406,14 @@ TEST_F(ControlsTest, MenuItemsCheckedEnabledAndAnIndexedGroup) {
     MenuItem plain(trend, "&Clear On Rollover");
     plain.trigger();
     EXPECT_FALSE(plain.Checked());
+    MenuItem marked(trend, "Marked");
+    marked.setChecked(true);
+    marked.Click = [] {};
+    marked.trigger();
+    EXPECT_TRUE(marked.Checked());
+    marked.setChecked(false);
+    EXPECT_FALSE(marked.Checked());
+    EXPECT_FALSE(marked.action()->isChecked());
     i2.setEnabled(false);
     EXPECT_FALSE(i2.Enabled());
     i2.trigger();
