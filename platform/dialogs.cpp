@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -90,13 +91,21 @@ std::optional<std::string> runFileDialog(const FileDialogOptions& o, bool save) 
         int index = o.filterIndex - 1;
         if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
     }
-    if (!o.defaultExt.empty()) dialog.setDefaultSuffix(q(o.defaultExt));
+    QString suffix = q(o.defaultExt);
+    if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+    if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
     if (!o.initDir.empty()) dialog.setDirectory(q(o.initDir));
     if (!o.fileName.empty()) dialog.selectFile(q(o.fileName));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
-    return QDir::toNativeSeparators(files.front()).toStdString();
+    QString chosen = files.front();
+    // Qt's dialog does not add the suffix to every name (not to "history",
+    // for one), so it is added here: to a saved name without an extension,
+    // and to an opened one that does not exist as typed.
+    if (!suffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && (save || !QFileInfo::exists(chosen)))
+        chosen += QLatin1Char('.') + suffix;
+    return QDir::toNativeSeparators(chosen).toStdString();
 }
 
 } // namespace
@@ -181,7 +190,8 @@ std::optional<std::string> withDefaultExt(std::optional<std::string> path, const
     if (!path || path->empty() || o.defaultExt.empty()) return path;
     const std::size_t slash = path->find_last_of("/\\");
     const std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
-    if (name.find('.') == std::string::npos) *path += "." + o.defaultExt;
+    const std::string ext = o.defaultExt[0] == '.' ? o.defaultExt.substr(1) : o.defaultExt;
+    if (name.find('.') == std::string::npos && !ext.empty()) *path += "." + ext;
     return path;
 }
 

@@ -18,7 +18,7 @@ struct FileDialogOptions {
     // In the old form: "Parameter Files (*.QM)|*.QM|All Files (*.*)|*.*".
     std::string filter;
     int filterIndex = 1;
-    std::string defaultExt; // without the dot, added to a name typed without one
+    std::string defaultExt; // "QM" (or ".QM"), added to a name typed without an extension
     std::string initDir;
     std::string fileName;
     bool overwritePrompt = false; // save: ask before replacing an existing file

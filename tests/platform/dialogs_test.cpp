@@ -258,6 +258,28 @@ TEST(ScriptedDialogsTest, AChosenNameWithoutExtensionGetsTheDefaultOne) {
     d.choose(std::string("/tmp/history.old"));
     EXPECT_EQ(d.saveFile(o), std::optional<std::string>("/tmp/dir.v2/history.xlsx"));
     EXPECT_EQ(d.saveFile(o), std::optional<std::string>("/tmp/history.old"));
+    o.defaultExt = ".xls"; // written with its dot
+    d.choose(std::string("/tmp/history"));
+    EXPECT_EQ(d.saveFile(o), std::optional<std::string>("/tmp/history.xls"));
+}
+
+TEST(QtDialogsTest, ADefaultExtensionWithItsDotIsAddedOnce) {
+    QTemporaryDir dir;
+    QtDialogs dialogs;
+    FileDialogOptions o;
+    o.filter = "Excel|*.xls";
+    o.defaultExt = ".xls";
+    o.initDir = dir.path().toStdString();
+    o.fileName = "history";
+    QStringList filters;
+    whenModal([&](QWidget* w) {
+        filters = qobject_cast<QFileDialog*>(w)->nameFilters();
+        QMetaObject::invokeMethod(w, "accept");
+    });
+    auto chosen = dialogs.saveFile(o);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QDir(dir.path()).filePath("history.xls").toStdString());
+    EXPECT_EQ(filters, QStringList{"Excel (*.xls)"});
 }
 
 TEST(DialogsTitleTest, ABoxWithoutItsOwnTitleShowsTheProgramsTitle) {
