@@ -120,6 +120,18 @@ private:
     void acquisitionEndedBySelf(const std::string& why);
     bool inTest();
     void showPlotFooter();
+    // The leak-limit line is redrawn across the chart at every drawn point; it
+    // is drawn again only when something may have been drawn over its row
+    // since, or its height, colour or the chart's scale changed, so the chart
+    // looks the same at a fraction of the cost.
+    struct LeakLineDrawn {
+        bool valid = false;
+        float y = 0;
+        platform::Color colour = 0;
+        double scaleTop = 0, scaleHeight = 0;
+    } leakLine_;
+    double deviceRow(double y) const;
+    void touched(double y1, double y2);
     std::string footerKey_;
     double footerTime_ = 0;
     Session& s_;

@@ -7,6 +7,8 @@
 #include "acquisition/settings_windows.h"
 #include "platform/numbers.h"
 
+#include <utility>
+
 namespace acquisition {
 
 using platform::leniently;
@@ -54,6 +56,19 @@ void LeakMainForm::PlotHist(std::int16_t& Y2) {
     }
 }
 
+double LeakMainForm::deviceRow(double y) const {
+    return (y - LeftRightScreen.ScaleTop()) / LeftRightScreen.ScaleHeight() * LeftRightScreen.deviceHeight();
+}
+
+// Something was drawn between the heights y1 and y2: when that may reach the
+// row of the leak-limit line, the line is drawn again at the next point.
+void LeakMainForm::touched(double y1, double y2) {
+    if (!leakLine_.valid) return;
+    double a = deviceRow(y1), b = deviceRow(y2), row = deviceRow(leakLine_.y);
+    if (a > b) std::swap(a, b);
+    if (b >= row - 2 && a <= row + 2) leakLine_.valid = false;
+}
+
 void LeakMainForm::PlotTrendPoint(std::int16_t& x, std::int16_t& value, int /*width*/, int pen) {
     if (s_.ReplayMode == 0) {
         s_.TempComp = GetTempCompOffset(s_);
@@ -75,14 +90,24 @@ void LeakMainForm::PlotTrendPoint(std::int16_t& x, std::int16_t& value, int /*wi
     }
     if (last.LastX < x) {
         LeftRightScreen.Line(x, value, last.LastX, last.LastY, GetPlotColour(s_, pen));
-        if (t == "R" && platform::strictly(s_.pkt.ZeroTimeCount, '.') != 0)
+        touched(value, last.LastY);
+        if (t == "R" && platform::strictly(s_.pkt.ZeroTimeCount, '.') != 0) {
             LeftRightScreen.Line(x, comp, last.LastX, last.LastYComp, GetPlotColour(s_, pen + 1));
+            touched(comp, last.LastYComp);
+        }
         if (s_.graphSetup().LeakLimitCheckBox.Value() == 1) {
             double y =
                 leakLimitLineY(s_.chart.ChartMin, s_.chart.ChartMax, leniently(s_.setUp().LeakLimit.Text()),
                                leniently(s_.setUp().MaximumFlow.Text()));
             float yf = static_cast<float>(y);
-            LeftRightScreen.Line(0, yf, s_.chart.ChartWidth, yf, GetPlotColour(s_, pen + 2));
+            platform::Color colour = GetPlotColour(s_, pen + 2);
+            LeakLineDrawn now{true, yf, colour, LeftRightScreen.ScaleTop(), LeftRightScreen.ScaleHeight()};
+            const LeakLineDrawn& was = leakLine_;
+            if (!was.valid || was.y != now.y || was.colour != now.colour || was.scaleTop != now.scaleTop ||
+                was.scaleHeight != now.scaleHeight) {
+                LeftRightScreen.Line(0, yf, s_.chart.ChartWidth, yf, colour);
+                leakLine_ = now;
+            }
         }
     }
     last.LastX = x;

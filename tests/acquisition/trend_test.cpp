@@ -1,5 +1,6 @@
 // The trend recorder and the live chart.
 #include "acquisition/module.h"
+#include "acquisition/scaling.h"
 #include "fixture.h"
 #include "platform/numbers.h"
 #include "tests/common/pty_pair.h"
@@ -181,4 +182,41 @@ TEST_F(TrendTest, ClearScreenKeepsPositionAndTheNextSegmentStartsAtTheLastPoint)
     EXPECT_EQ(main->PlotPos, 101);
     EXPECT_EQ(session->last.LastX, 100);
     EXPECT_EQ(main->LeftRightScreen.image().pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(TrendTest, LeakLimitLineStaysWholeWhileTracesCrossIt) {
+    mode(0);
+    g().HistMaxValue.setText("1000");
+    g().HistMinValue.setText("400");
+    ResetTrendChart(*session);
+    g().LeakLimitCheckBox.setValue(1);
+    u().LeakLimit.setText("5");
+    main->PlotPos = 0;
+    session->last = {};
+    const platform::Color leak = GetPlotColour(*session, main->PlotColourNumber + 2);
+    auto rowWhole = [&] {
+        for (int x = 0; x < 770; ++x)
+            if (main->LeftRightScreen.pointColor(x, 750) != leak) return false;
+        return true;
+    };
+    // Flows that cross the line at 750 back and forth, then a clear, then a change of scale.
+    const char* flows[] = {"0700", "0800", "0760", "0740", "0900", "0600", "0750", "0750", "0755"};
+    bool first = true; // the first point of a trace draws nothing
+    for (const char* f : flows) {
+        feed("R", f);
+        if (!first) {
+            EXPECT_TRUE(rowWhole()) << f;
+        }
+        first = false;
+    }
+    main->Command4_Click();
+    feed("R", "0750");
+    EXPECT_TRUE(rowWhole());
+    g().HistMaxValue.setText("1100");
+    ResetTrendChart(*session);
+    feed("R", "0800");
+    feed("R", "0700");
+    double y = leakLimitLineY(session->chart.ChartMin, session->chart.ChartMax, 5, 10);
+    for (int x = 0; x < 770; x += 7)
+        EXPECT_EQ(main->LeftRightScreen.pointColor(x, y), leak) << x;
 }
