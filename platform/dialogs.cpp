@@ -96,16 +96,25 @@ std::optional<std::string> runFileDialog(const FileDialogOptions& o, bool save) 
     if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
     if (!o.initDir.empty()) dialog.setDirectory(q(o.initDir));
     if (!o.fileName.empty()) dialog.selectFile(q(o.fileName));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return std::nullopt;
-    QString chosen = files.front();
-    // Qt's dialog does not add the suffix to every name (not to "history",
-    // for one), so it is added here: to a saved name without an extension,
-    // and to an opened one that does not exist as typed.
-    if (!suffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && (save || !QFileInfo::exists(chosen)))
-        chosen += QLatin1Char('.') + suffix;
-    return QDir::toNativeSeparators(chosen).toStdString();
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty()) return std::nullopt;
+        QString chosen = files.front();
+        // Qt's dialog does not add the suffix to every name (not to "history",
+        // for one), so it is added here: to a saved name without an extension,
+        // and to an opened one that does not exist as typed.
+        if (!suffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && (save || !QFileInfo::exists(chosen))) {
+            chosen += QLatin1Char('.') + suffix;
+            // The dialog asked about the name without it, if at all.
+            if (save && o.overwritePrompt && QFileInfo::exists(chosen) &&
+                QMessageBox::question(&dialog, dialog.windowTitle(),
+                                      QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                          .arg(QFileInfo(chosen).fileName())) != QMessageBox::Yes)
+                continue;
+        }
+        return QDir::toNativeSeparators(chosen).toStdString();
+    }
 }
 
 } // namespace

@@ -186,6 +186,43 @@ TEST(QtDialogsTest, OverwritePromptAsksBeforeReplacing) {
     EXPECT_TRUE(asked);
 }
 
+// The name typed without its extension names an existing file once the
+// extension is added: the user is asked too, and No returns to the dialog.
+TEST(QtDialogsTest, OverwritePromptAlsoForTheNameWithTheAddedExtension) {
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("history.xls"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QtDialogs dialogs;
+    FileDialogOptions o;
+    o.initDir = dir.path().toStdString();
+    o.fileName = "history";
+    o.defaultExt = "xls";
+    o.overwritePrompt = true;
+    int asked = 0, dialogsShown = 0;
+    std::function<void(QWidget*)> onDialog;
+    onDialog = [&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        if (++dialogsShown == 2) {
+            QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+            return;
+        }
+        whenModal([&](QWidget* q) {
+            auto* box = qobject_cast<QMessageBox*>(q);
+            if (!box) return;
+            ++asked;
+            whenModal([&](QWidget* again) { onDialog(again); });
+            box->button(QMessageBox::No)->click();
+        });
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    };
+    whenModal([&](QWidget* w) { onDialog(w); });
+    EXPECT_EQ(dialogs.saveFile(o), std::nullopt);
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(dialogsShown, 2);
+}
+
 TEST(QtDialogsTest, CancelIsItsOwnOutcome) {
     QtDialogs dialogs;
     FileDialogOptions o;
