@@ -13,7 +13,7 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-[[noreturn]] void failFile(const QFileDevice& f, const std::string& path) {
+[[noreturn]] void failFile(const QFileDevice& f, const std::string& path, bool writing = false) {
     std::string reason = f.errorString().toStdString();
     switch (f.error()) {
     case QFileDevice::PermissionsError:
@@ -22,6 +22,8 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
         if (!QFileInfo(QFileInfo(q(path)).absolutePath()).isDir())
             throw Failure(FailureKind::NotFound, path + ": " + reason);
         if (QFileInfo(q(path)).isDir()) throw Failure(FailureKind::Access, path + ": is a folder");
+        // A new file in a folder that may not be written is refused, not missing.
+        if (writing) throw Failure(FailureKind::Access, path + ": " + reason);
         if (!QFileInfo::exists(q(path))) throw Failure(FailureKind::NotFound, path + ": " + reason);
         throw Failure(FailureKind::Access, path + ": " + reason);
     default:
@@ -76,12 +78,12 @@ std::string readFile(const std::string& path) {
 
 void replaceFile(const std::string& path, std::string_view contents) {
     QSaveFile f(q(path));
-    if (!f.open(QIODevice::WriteOnly)) failFile(f, path);
+    if (!f.open(QIODevice::WriteOnly)) failFile(f, path, true);
     if (f.write(contents.data(), static_cast<qint64>(contents.size())) != static_cast<qint64>(contents.size())) {
         f.cancelWriting();
         throw Failure(FailureKind::Io, path + ": " + f.errorString().toStdString());
     }
-    if (!f.commit()) failFile(f, path);
+    if (!f.commit()) failFile(f, path, true);
 }
 
 CrLfText& CrLfText::line(std::string_view text) {

@@ -120,6 +120,12 @@ TEST_F(FolderTest, AFailedReplaceLeavesTheOldFileWhole) {
     if (!runningAsRoot()) {
         chmod(dir.path().toLocal8Bit().constData(), 0555);
         EXPECT_THROW(replaceFile(file, "new"), Failure);
+        try {
+            replaceFile(path("new.txt"), "new");
+            ADD_FAILURE() << "wrote into a read-only folder";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), FailureKind::Access); // the folder is there, only closed
+        }
         chmod(dir.path().toLocal8Bit().constData(), 0755);
     }
     EXPECT_EQ(readFile(file), "old contents\r\n");
