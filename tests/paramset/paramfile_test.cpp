@@ -370,3 +370,45 @@ TEST_F(ParamFileTest, CommaLocaleReadsTheRegionalSeparator) {
     EXPECT_EQ(e[Sc::scrFlowFactor].Value(), 257);
     EXPECT_EQ(e[Sc::scrInitTime].Value(), 25);
 }
+
+TEST_F(ParamFileTest, ChoiceFieldsSelectTheFirstOptionOnlyOnTheExactWord) {
+    struct Case {
+        int line;
+        std::size_t field;
+        const char* text;
+        Op selected;
+    };
+    const Case cases[] = {
+        {1, 1, "OFF", Op::optEPSOff},        {1, 1, "off", Op::optEPSOn},
+        {1, 1, "On", Op::optEPSOn},          {1, 1, "", Op::optEPSOn},
+        {1, 1, " OFF", Op::optEPSOn},        {1, 2, "N OPEN", Op::optDVNOpen},
+        {1, 2, "N  OPEN", Op::optDVNClosed}, {1, 3, "no", Op::optODYes},
+        {1, 12, "OPEN", Op::optFVOpen},      {1, 12, "Open", Op::optFVClosed},
+        {1, 13, "psi", Op::optPresKPA},      {1, 15, "CCM", Op::optFlowCCM},
+        {1, 15, "ccm", Op::optFlowLPM},      {1, 19, "OFF", Op::optRTCPromptOFF},
+        {2, 1, "1 SEC", Op::optTBSlow},      {2, 1, "1 sec", Op::optTBFast},
+        {2, 1, "", Op::optTBFast},           {2, 6, "Off", Op::optTCOn},
+        {2, 15, "CAL", Op::optZSCal},        {2, 15, "STAB", Op::optZSStab},
+        {2, 15, "OFFSET", Op::optZSOffset},  {2, 15, "cal", Op::optZSOffset},
+        {2, 15, "", Op::optZSOffset},        {2, 15, "Stab", Op::optZSOffset},
+        {3, 0, "OFF", Op::optIFCOff},        {3, 0, "of", Op::optIFCOn},
+    };
+    for (const Case& c : cases) {
+        std::string lines[3] = {kLine1, kLine2, kLine3};
+        std::vector<std::string> f;
+        platform::FieldReader r(lines[c.line - 1]);
+        while (!r.atEnd())
+            f.push_back(r.next());
+        f[c.field] = c.text;
+        std::string line;
+        for (std::size_t i = 0; i < f.size(); ++i)
+            line += (i ? ",\"" : "\"") + f[i] + "\"";
+        lines[c.line - 1] = line + "\r\n";
+        writeBytes(dir.filePath("c.QM"), lines[0] + lines[1] + lines[2]);
+        paramset_test::BareEditor ed;
+        Module1 mm;
+        ASSERT_TRUE(LoadParamFile(path("c.QM"), mm, ed.ed))
+            << c.line << "." << c.field << " '" << c.text << "'";
+        EXPECT_TRUE(ed[c.selected].Value()) << c.line << "." << c.field << " '" << c.text << "'";
+    }
+}

@@ -2,6 +2,7 @@
 #include "paramset/catalogue.h"
 #include "paramset/settings.h"
 
+#include <functional>
 #include <map>
 
 using namespace paramwin_test;
@@ -310,4 +311,72 @@ TEST_F(FileCommands, FailedSaveAsReportsAndStillShowsThePath) {
     EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
     EXPECT_EQ(f().StatusBar1.PanelText(3), target);
     EXPECT_EQ(f().txtSerial.Text(), "1234");
+}
+
+TEST_F(FileCommands, EnabledStatesFollowTheirEvents) {
+    struct States {
+        bool partTab, sdUpload, partUpload, sdDownload, partDownload, save, saveAs, print, ifc;
+        bool operator==(const States&) const = default;
+    };
+    auto now = [&] {
+        const bool save = f().mnuSave.Enabled();
+        EXPECT_EQ(f().Toolbar1.ButtonEnabled("save"), save);
+        EXPECT_EQ(f().Toolbar1.ButtonEnabled("print"), f().mnuPrint.Enabled());
+        EXPECT_TRUE(f().mnuOpen.Enabled() && f().mnuExit.Enabled() && f().mnuComm.Enabled());
+        EXPECT_TRUE(f().mnuQM5275.Enabled() && f().mnuAbout.Enabled());
+        EXPECT_TRUE(f().Toolbar1.ButtonEnabled("open") && f().Toolbar1.ButtonEnabled("mode"));
+        const bool ifc = f().frmInitFlowCheck.Enabled();
+        for (const platform::Control* c : std::initializer_list<const platform::Control*>{
+                 &f().txtInitFlowChk, &f().optIFCOff, &f().optIFCOn, &f().frmInitFlowLimit, &f().txtInitLimit,
+                 &f().scrInitLimit, &f().frmInitFlowTime, &f().txtInitTime, &f().scrInitTime})
+            EXPECT_EQ(c->Enabled(), ifc);
+        return States{f().SSTab1.TabEnabled(1),  f().cmdSDUpload.Enabled(),   f().cmdPartUpload.Enabled(),
+                      f().cmdSDDnLoad.Enabled(), f().cmdPartDnload.Enabled(), save,
+                      f().mnuSaveAs.Enabled(),   f().mnuPrint.Enabled(),      ifc};
+    };
+    writeBytes(dir.filePath("old.QM"), std::string(kLine1) + kLine2);
+    const std::string standard = standardFile();
+    struct Step {
+        const char* event;
+        std::function<void()> run;
+        States after;
+    };
+    const Step steps[] = {
+        {"start", [] {}, {false, true, false, false, false, false, false, false, true}},
+        {"a V7.0 file read",
+         [&] {
+             dialogs.answer(platform::Answer::No);
+             openFile(path("old.QM"));
+         },
+         {true, true, true, true, true, true, true, true, false}},
+        {"a part chosen while part data is shown",
+         [&] {
+             dialogs.answer(platform::Answer::Yes);
+             selectPart("07");
+         },
+         {true, true, true, true, true, false, true, true, false}},
+        {"Save As",
+         [&] {
+             dialogs.choose(path("as.QM"));
+             f().mnuSaveAs.trigger();
+         },
+         {true, true, true, true, true, true, true, true, false}},
+        {"the pressure decimals bar moved",
+         [&] { f().scrPresNumDecimals.setValue(20); },
+         {false, true, true, true, true, true, true, true, false}},
+        {"a V7.3 file read",
+         [&] { openFile(standard); },
+         {true, true, true, true, true, true, true, true, true}},
+        {"the flow decimals bar moved, its text unchanged",
+         [&] { f().scrFlowNumDecimals.setValue(15); },
+         {false, true, true, true, true, true, true, true, true}},
+        {"a file that cannot be read",
+         [&] { openFile(path("missing.QM")); },
+         {false, true, true, true, true, true, true, true, true}},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        const States got = now();
+        EXPECT_TRUE(got == s.after) << "after " << s.event;
+    }
 }
