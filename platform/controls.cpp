@@ -27,9 +27,23 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <memory>
+#include <type_traits>
 
 namespace platform {
 namespace {
+
+// Wraps a slot so that a failure escaping the program's handler never
+// unwinds through Qt (which would end the program).
+template <class F> auto guarded(F f) {
+    return [f](auto&&... args) {
+        EventGate::runGuarded([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                f(args...);
+            else
+                f();
+        });
+    };
+}
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& t) { return t.toStdString(); }
@@ -158,13 +172,13 @@ void Form::addBottomBar(QWidget* bar) { layout_->addWidget(bar); }
 
 void Form::closeEvent(QCloseEvent* event) {
     bool cancel = false;
-    if (QueryUnload) QueryUnload(cancel);
+    if (QueryUnload) EventGate::runGuarded([&] { QueryUnload(cancel); });
     if (cancel) {
         event->ignore();
         return;
     }
     event->accept();
-    if (Unload) Unload();
+    if (Unload) EventGate::runGuarded([&] { Unload(); });
 }
 
 void Form::hideEvent(QHideEvent* event) {
@@ -203,16 +217,16 @@ TextBox::TextBox(QWidget* parent, bool multiLine)
     : Control(multiLine ? static_cast<QWidget*>(new QPlainTextEdit(parent)) : new QLineEdit(parent)) {
     if (multiLine) {
         multi_ = static_cast<QPlainTextEdit*>(widget());
-        keep(QObject::connect(multi_, &QPlainTextEdit::textChanged, multi_, [this] {
+        keep(QObject::connect(multi_, &QPlainTextEdit::textChanged, multi_, guarded([this] {
             if (multi_->signalsBlocked()) return;
             if (Change) Change();
-        }));
+        })));
     } else {
         line_ = static_cast<QLineEdit*>(widget());
         line_->setMaxLength(65535);
-        keep(QObject::connect(line_, &QLineEdit::textEdited, line_, [this] {
+        keep(QObject::connect(line_, &QLineEdit::textEdited, line_, guarded([this] {
             if (Change) Change();
-        }));
+        })));
     }
 }
 
@@ -269,9 +283,9 @@ void Frame::setCaption(const std::string& caption) {
 ScrollBar::ScrollBar(QWidget* parent, Qt::Orientation orientation) : Control(new QScrollBar(orientation, parent)) {
     bar_ = static_cast<QScrollBar*>(widget());
     syncWidget();
-    keep(QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this](int v) {
+    keep(QObject::connect(bar_, &QScrollBar::valueChanged, bar_, guarded([this](int v) {
         if (!bar_->signalsBlocked()) userMoved(v);
-    }));
+    })));
 }
 
 void ScrollBar::syncWidget() {
@@ -335,7 +349,7 @@ OptionButton::OptionButton(QWidget* parent, const std::string& caption) : Contro
     radio_ = static_cast<QRadioButton*>(widget());
     radio_->setAutoExclusive(false);
     setCaption(caption);
-    keep(QObject::connect(radio_, &QRadioButton::clicked, radio_, [this] { select(); }));
+    keep(QObject::connect(radio_, &QRadioButton::clicked, radio_, guarded([this] { select(); })));
 }
 
 bool OptionButton::Value() const { return radio_->isChecked(); }
@@ -376,9 +390,9 @@ CheckBox::CheckBox(QWidget* parent, const std::string& caption) : Control(new Tw
     box_ = static_cast<QCheckBox*>(widget());
     box_->setTristate(true);
     setCaption(caption);
-    keep(QObject::connect(box_, &QCheckBox::clicked, box_, [this] {
+    keep(QObject::connect(box_, &QCheckBox::clicked, box_, guarded([this] {
         if (Click) Click();
-    }));
+    })));
 }
 
 int CheckBox::Value() const {
@@ -414,9 +428,9 @@ CommandButton::CommandButton(QWidget* parent, const std::string& caption)
     : Control(new QPushButton(parent)), back_(rgb(240, 240, 240)) {
     button_ = static_cast<QPushButton*>(widget());
     setCaption(caption);
-    keep(QObject::connect(button_, &QPushButton::clicked, button_, [this] {
+    keep(QObject::connect(button_, &QPushButton::clicked, button_, guarded([this] {
         if (Click) Click();
-    }));
+    })));
 }
 
 std::string CommandButton::Caption() const { return s(button_->text()); }
@@ -448,14 +462,14 @@ void Menu::setEnabled(bool on) { menu_->menuAction()->setEnabled(on); }
 MenuItem::MenuItem(Menu& menu, const std::string& caption) : action_(menu.menu()->addAction(q(caption))) {
     // Only a checked item shows a check mark (no empty box beside the others).
     action_->setCheckable(false);
-    QObject::connect(action_, &QAction::triggered, action_, [this] {
+    QObject::connect(action_, &QAction::triggered, action_, guarded([this] {
         // The check mark is the program's to set, never the click's.
         if (action_->isCheckable()) {
             QSignalBlocker block(action_);
             action_->setChecked(true);
         }
         if (Click) Click();
-    });
+    }));
 }
 std::string MenuItem::Caption() const { return s(action_->text()); }
 void MenuItem::setCaption(const std::string& caption) { action_->setText(q(caption)); }
@@ -478,12 +492,12 @@ void MenuItem::trigger() {
 ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect) : Control(new QListWidget(parent)), sorted_(sorted) {
     list_ = static_cast<QListWidget*>(widget());
     list_->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    keep(QObject::connect(list_, &QListWidget::itemClicked, list_, [this] {
+    keep(QObject::connect(list_, &QListWidget::itemClicked, list_, guarded([this] {
         if (Click) Click();
-    }));
-    keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this] {
+    })));
+    keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, guarded([this] {
         if (DblClick) DblClick();
-    }));
+    })));
 }
 
 void ListBox::AddItem(const std::string& item, int index) {
@@ -532,9 +546,9 @@ void ListBox::setSelected(int index, bool on) {
 ComboBox::ComboBox(QWidget* parent, bool sorted) : Control(new QComboBox(parent)), sorted_(sorted) {
     combo_ = static_cast<QComboBox*>(widget());
     combo_->setEditable(false);
-    keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, [this] {
+    keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, guarded([this] {
         if (Click) Click();
-    }));
+    })));
 }
 
 void ComboBox::AddItem(const std::string& item) {
@@ -599,12 +613,12 @@ TabControl::TabControl(QWidget* parent, const std::vector<std::string>& captions
         page->setAccessibleName(plainCaption(c));
         tabs_->addTab(page, q(c));
     }
-    keep(QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int index) {
+    keep(QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, guarded([this](int index) {
         if (tabs_->signalsBlocked()) return;
         int previous = current_;
         current_ = index;
         if (previous != index && Click) Click(previous);
-    }));
+    })));
 }
 
 QWidget* TabControl::page(int index) const { return tabs_->widget(index); }
@@ -686,9 +700,9 @@ void Toolbar::addButton(const std::string& key, const QIcon& icon, const std::st
     a->setToolTip(q(toolTip));
     a->setObjectName(q(key));
     buttons_[key] = a;
-    keep(QObject::connect(a, &QAction::triggered, bar_, [this, key] {
+    keep(QObject::connect(a, &QAction::triggered, bar_, guarded([this, key] {
         if (ButtonClick) ButtonClick(key);
-    }));
+    })));
 }
 
 void Toolbar::addSeparator() { bar_->addSeparator(); }

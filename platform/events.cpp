@@ -46,6 +46,8 @@ void EventGate::deliver(std::function<void()> handler) {
 
 bool EventGate::busy() { return state().running; }
 
+void EventGate::runGuarded(const std::function<void()>& handler) { platform::runGuarded(handler); }
+
 void EventGate::setUnhandledReporter(std::function<void(const char*)> reporter) { state().reporter = std::move(reporter); }
 
 } // namespace platform

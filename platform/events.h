@@ -11,6 +11,10 @@ public:
     // Runs `handler` now when no handler is running, else queues it.
     static void deliver(std::function<void()> handler);
     static bool busy();
+    // Runs a handler that a user action started (a click, a key, a menu
+    // choice), outside the gate: a failure that escapes it goes to the
+    // unhandled reporter and the program goes on.
+    static void runGuarded(const std::function<void()>& handler);
     // Called with the text of a failure that escaped a handler; the program
     // goes on. Default: a warning on standard error.
     static void setUnhandledReporter(std::function<void(const char*)> reporter);

@@ -1,9 +1,11 @@
 #include "platform/filelists.h"
 
+#include "platform/events.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 
 #include <QComboBox>
+#include <type_traits>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -12,6 +14,19 @@
 
 namespace platform {
 namespace {
+
+// Wraps a slot so that a failure escaping the program's handler never
+// unwinds through Qt (which would end the program).
+template <class F> auto guarded(F f) {
+    return [f](auto&&... args) {
+        EventGate::runGuarded([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                f(args...);
+            else
+                f();
+        });
+    };
+}
 
 QString q(const std::string& t) { return QString::fromStdString(t); }
 std::string native(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
@@ -38,7 +53,7 @@ DriveListBox::DriveListBox(QWidget* parent) : Control(new QComboBox(parent)) {
         combo_->setCurrentIndex(0);
         drive_ = combo_->itemText(0).toStdString();
     }
-    keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, [this](int index) {
+    keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, guarded([this](int index) {
         const std::string chosen = combo_->itemText(index).toStdString();
         try {
             setDrive(chosen);
@@ -48,7 +63,7 @@ DriveListBox::DriveListBox(QWidget* parent) : Control(new QComboBox(parent)) {
             QSignalBlocker block(combo_);
             combo_->setCurrentIndex(combo_->findText(q(drive_)));
         }
-    }));
+    })));
 }
 
 std::string DriveListBox::Drive() const { return drive_; }
@@ -101,7 +116,7 @@ DirListBox::DirListBox(QWidget* parent) : Control(new QListWidget(parent)) {
     path_ = native(QDir::cleanPath(QDir::currentPath()));
     Refresh();
     // A double click opens the folder, as in the old folder list.
-    keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this](QListWidgetItem* item) {
+    keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, guarded([this](QListWidgetItem* item) {
         const std::string target = item->data(Qt::UserRole).toString().toStdString();
         try {
             setPath(target);
@@ -109,7 +124,7 @@ DirListBox::DirListBox(QWidget* parent) : Control(new QListWidget(parent)) {
             qWarning("%s", f.what());
             Refresh();
         }
-    }));
+    })));
 }
 
 void DirListBox::setPath(const std::string& path) {
@@ -162,12 +177,12 @@ FileListBox::FileListBox(QWidget* parent) : Control(new QListWidget(parent)) {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     path_ = native(QDir::cleanPath(QDir::currentPath()));
     Refresh();
-    keep(QObject::connect(list_, &QListWidget::itemClicked, list_, [this] {
+    keep(QObject::connect(list_, &QListWidget::itemClicked, list_, guarded([this] {
         if (Click) Click();
-    }));
-    keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this] {
+    })));
+    keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, guarded([this] {
         if (DblClick) DblClick();
-    }));
+    })));
 }
 
 void FileListBox::setPath(const std::string& path) {

@@ -687,6 +687,40 @@ TEST(TimerTest, DisablingInsideTheTickStopsFurtherTicks) {
     EXPECT_EQ(ticks, 1);
 }
 
+// A handler that a user action started and that fails does not end the
+// program: the failure is reported and the next action works.
+TEST_F(ControlsTest, AFailureEscapingAUserActionsHandlerIsReported) {
+    std::vector<std::string> reports;
+    EventGate::setUnhandledReporter([&](const char* what) { reports.emplace_back(what); });
+    CommandButton button(form.client(), "Go");
+    button.move(0, 0, 1500, 450);
+    int clicks = 0;
+    button.Click = [&] {
+        ++clicks;
+        throw Failure(FailureKind::Io, "Path/File access error");
+    };
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    button.press();
+    TextBox box(form.client());
+    box.move(0, 600, 1500, 450);
+    box.Change = [&] { throw Failure(FailureKind::Conversion, "Type mismatch"); };
+    box.setFocus();
+    QTest::keyClicks(box.widget(), "1");
+    Menu menu(form.menuBar(), "&File");
+    MenuItem item(menu, "&Open");
+    item.Click = [] { throw std::runtime_error("no file"); };
+    item.trigger();
+    form.QueryUnload = [](bool&) { throw Failure(FailureKind::Other, "query"); };
+    form.close();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(reports, (std::vector<std::string>{"Path/File access error", "Path/File access error", "Type mismatch",
+                                                 "no file", "query"}));
+    EXPECT_EQ(box.Text(), "1");
+    // A failure in a handler that the program ran itself reaches the program.
+    EXPECT_THROW(box.setText("2"), Failure);
+    EventGate::setUnhandledReporter([](const char* what) { qWarning("Unhandled failure: %s", what); });
+}
+
 TEST(EventGateTest, AFailureInAHandlerIsReportedAndTheQueueGoesOn) {
     std::vector<std::string> reports;
     EventGate::setUnhandledReporter([&](const char* what) { reports.emplace_back(what); });
