@@ -71,8 +71,11 @@ std::int16_t WholeTimes10Of(std::string_view text) {
 }
 
 std::int16_t TenthsOf(std::string_view text) {
-    float x = static_cast<float>(platform::strictly(text));
-    return platform::toInt16(static_cast<double>(x) * 10.0);
+    // A single times ten is a single: the product is rounded to single precision before the
+    // rounding to a whole number (1.45 gives 14.5 and so 14).
+    const float x = static_cast<float>(platform::strictly(text));
+    const float tenfold = x * 10.0f;
+    return platform::toInt16(static_cast<double>(tenfold));
 }
 
 std::int16_t ScaledOf(std::string_view text, int decimals) {

@@ -23,8 +23,8 @@ std::string RenderValue(Rule rule, int v, const std::string& timeBase, const Mod
 // text that is no number, Failure(Overflow) outside -32768..32767.
 std::int16_t WholeOf(std::string_view text);                // rounded, halves to even
 std::int16_t WholeTimes10Of(std::string_view text);         // whole, then times 10
-std::int16_t TenthsOf(std::string_view text);               // single precision times 10, rounded
-std::int16_t ScaledOf(std::string_view text, int decimals); // single precision times 10^decimals, rounded
+std::int16_t TenthsOf(std::string_view text);               // a single times 10 (a single product), rounded
+std::int16_t ScaledOf(std::string_view text, int decimals); // a single times 10^decimals in double, rounded
 
 // FlowMaxValue for a number of flow decimals; nothing for another number.
 std::optional<float> FlowMaxFor(int decimals);

@@ -93,6 +93,20 @@ TEST(Conversions, FileTextsToCounts) {
     EXPECT_THROW(WholeOf("40000"), platform::Failure);
 }
 
+TEST(Conversions, TenthsMultiplyInSingleFlowAndPressureInDouble) {
+    // 1.45 as a single is 1.45000005; ten times that is 14.5000005 in double precision but
+    // exactly 14.5 in single precision, which rounds to the even 14.
+    struct Case {
+        const char* text;
+        int tenths, scaledOne;
+    };
+    const Case cases[] = {{"1.45", 14, 15}, {"2.45", 24, 25}, {"0.05", 0, 1}, {"1.5", 15, 15}, {"0.3", 3, 3}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TenthsOf(c.text), c.tenths) << c.text;
+        EXPECT_EQ(ScaledOf(c.text, 1), c.scaledOne) << c.text;
+    }
+}
+
 TEST(CompLimits, WorkedExamples) {
     Module1 m = withDecimals(1, 0);
     m.FlowMaxValue = *FlowMaxFor(1);
