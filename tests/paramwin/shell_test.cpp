@@ -43,6 +43,7 @@ TEST_F(KestrelTest, StartsWithOnlyTheFirstCommandsAvailable) {
     EXPECT_EQ(f().CommonDialog1.filter, "QM5275|*.QM");
     EXPECT_EQ(f().CommonDialog1.initDir, dir.path().toStdString());
     EXPECT_TRUE(f().CommonDialog1.overwritePrompt);
+    EXPECT_FALSE(f().CommonDialog1.fileMustExist); // Open takes a name of a file that does not exist
     // Nothing is rendered at start: the texts are blank, the bars hold their initial values.
     EXPECT_EQ(f().txtStabTime.Text(), "");
     EXPECT_EQ(f().scrStabTime.Value(), 50);
