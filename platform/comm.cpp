@@ -2,6 +2,7 @@
 
 #include "platform/events.h"
 #include "platform/failure.h"
+#include "platform/lineerrors.h"
 
 #include <QMetaObject>
 #include <QSerialPort>
@@ -152,6 +153,12 @@ void CommControl::setPortOpen(bool open) {
     overflowPending_ = false;
     lostReported_ = false;
     ++generation_;
+    // The driver's error counters, where the device keeps them (not a pty).
+    hasCounts_ = false;
+    if (auto counts = readLineErrorCounts(static_cast<int>(serial_->handle()))) {
+        counts_ = *counts;
+        hasCounts_ = true;
+    }
     connect(serial_.get(), &QSerialPort::readyRead, this, [this] { readWaiting(); });
     connect(serial_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         switch (e) {
@@ -243,7 +250,15 @@ bool CommControl::pull() {
     return true;
 }
 
-void CommControl::readWaiting() { pull(); }
+void CommControl::readWaiting() {
+    pull();
+    if (hasCounts_ && serial_ && serial_->isOpen()) {
+        if (auto now = readLineErrorCounts(static_cast<int>(serial_->handle()))) {
+            for (int event : lineErrorEvents(counts_, *now)) raise(event);
+            counts_ = *now;
+        }
+    }
+}
 
 void CommControl::raise(int number, bool injected) {
     // Delivered from the event loop, never from inside the port's own
@@ -262,10 +277,8 @@ void CommControl::raise(int number, bool injected) {
                 }
                 if (number == comEvReceive) receivePending_ = false;
                 if (number == comEventRxOver) overflowPending_ = false;
-                // Receive and overflow events of an earlier opening are stale.
-                if ((number == comEvReceive || number == comEventRxOver) &&
-                    (generation != generation_ || !PortOpen()))
-                    return;
+                // The line's events of an earlier opening are stale.
+                if (number != kPortLost && (generation != generation_ || !PortOpen())) return;
                 // A receive event stands for characters waiting: when the
                 // handler before it has read them, it has nothing to say.
                 if (number == comEvReceive) {

@@ -10,6 +10,13 @@
 //
 // A vanished far end (the device goes away, the pty master closes) closes
 // the port and raises one kPortLost event; it never spins the CPU.
+//
+// Break, framing, overrun and parity errors (1001, 1004, 1006, 1009) come
+// from the driver's error counters where the device keeps them (a real
+// serial port on Linux), checked as characters arrive; a pseudo-terminal
+// has none. injectEvent raises any number for tests.
+#include "platform/lineerrors.h"
+
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -98,6 +105,8 @@ private:
     bool overflowPending_ = false;
     bool lostReported_ = false;
     unsigned generation_ = 0;
+    LineErrorCounts counts_;
+    bool hasCounts_ = false;
 };
 
 } // namespace platform

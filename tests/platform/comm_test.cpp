@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -448,6 +450,53 @@ TEST_F(CommTest, TimerTickWaitsWhileTheSerialHandlerRuns) {
     pty.send("x");
     ASSERT_TRUE(waitFor([&] { return ticked; }));
     EXPECT_EQ(log, (std::vector<std::string>{"comm begin", "comm end", "tick"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LineErrors, EachGrownCounterRaisesItsEventOnce) {
+    using platform::LineErrorCounts;
+    const LineErrorCounts zero{};
+    EXPECT_TRUE(platform::lineErrorEvents(zero, zero).empty());
+    EXPECT_EQ(platform::lineErrorEvents(zero, LineErrorCounts{1, 0, 0, 0}), std::vector<int>{1001});
+    EXPECT_EQ(platform::lineErrorEvents(zero, LineErrorCounts{0, 3, 0, 0}), std::vector<int>{1004});
+    EXPECT_EQ(platform::lineErrorEvents(zero, LineErrorCounts{0, 0, 2, 0}), std::vector<int>{1006});
+    EXPECT_EQ(platform::lineErrorEvents(zero, LineErrorCounts{0, 0, 0, 9}), std::vector<int>{1009});
+    EXPECT_EQ(platform::lineErrorEvents(LineErrorCounts{5, 5, 5, 5}, LineErrorCounts{6, 5, 7, 8}),
+              (std::vector<int>{1001, 1006, 1009}));
+}
+
+TEST(LineErrors, APseudoTerminalKeepsNoCounters) {
+    testsupport::PtyPair pty;
+    EXPECT_FALSE(platform::readLineErrorCounts(pty.masterFd()).has_value());
+    EXPECT_FALSE(platform::readLineErrorCounts(-1).has_value());
+}
+
+} // namespace
+
+namespace {
+
+// Where this machine has a serial device of its own, port 1 is /dev/ttyS0
+// and its driver keeps the error counters that the line events come from.
+TEST(LineErrors, TheFirstSerialDeviceOpensAsPortOneWithCounters) {
+    unsetenv("QM5275_COM1");
+    CommControl c;
+    c.setCommPort(1);
+    try {
+        c.setPortOpen(true);
+    } catch (const Failure& f) {
+        GTEST_SKIP() << "no usable /dev/ttyS0: " << f.what();
+    }
+    EXPECT_TRUE(c.PortOpen());
+    const int fd = ::open("/dev/ttyS0", O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) GTEST_SKIP() << "cannot open /dev/ttyS0 a second time";
+    auto counts = platform::readLineErrorCounts(fd);
+    ::close(fd);
+    if (!counts) GTEST_SKIP() << "the driver keeps no counters";
+    EXPECT_GE(counts->framing, 0);
+    c.setPortOpen(false);
 }
 
 } // namespace
