@@ -129,6 +129,7 @@ void CommControl::setPortOpen(bool open) {
         }
         buffer_.clear();
         receivePending_ = false;
+        overflowPending_ = false;
         ++generation_;
         return;
     }
@@ -275,10 +276,11 @@ void CommControl::raise(int number, bool injected) {
                     if (OnComm) OnComm();
                     return;
                 }
+                // The line's events of an earlier opening are stale (and
+                // the waiting flags now belong to the new opening).
+                if (number != kPortLost && (generation != generation_ || !PortOpen())) return;
                 if (number == comEvReceive) receivePending_ = false;
                 if (number == comEventRxOver) overflowPending_ = false;
-                // The line's events of an earlier opening are stale.
-                if (number != kPortLost && (generation != generation_ || !PortOpen())) return;
                 // A receive event stands for characters waiting: when the
                 // handler before it has read them, it has nothing to say.
                 if (number == comEvReceive) {
