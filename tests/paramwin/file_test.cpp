@@ -380,3 +380,21 @@ TEST_F(FileCommands, EnabledStatesFollowTheirEvents) {
         EXPECT_TRUE(got == s.after) << "after " << s.event;
     }
 }
+
+TEST_F(FileCommands, TheReaderBlanksThePartTextsWhileTheDecimalsStillHold) {
+    // One flow decimal, a Comp Pos bound of 30 and the bar at 500 (50.0): blanking the part texts
+    // runs the Comp Pos check, which reads the bar with the decimals of the moment. The reader
+    // blanks the part texts before the system texts, so it pulls the bar to 300 (30.0), not to 30.
+    f().scrFlowNumDecimals.setValue(10);
+    m.CompPosMax = 100;
+    f().scrCompPos.setValue(500);
+    f().txtCompPos.setText("kept"); // the next blanking is a change of text
+    m.CompPosMax = 30;
+    openFile(path("missing.QM"));
+    EXPECT_EQ(dialogs.last().text, "Error reading file");
+    EXPECT_EQ(f().scrCompPos.Value(), 300);
+    EXPECT_EQ(f().txtCompPos.Text(), "30");
+    // The system texts were blanked after them: the decimals are 0 now.
+    EXPECT_EQ(m.FlowNumDecimals, 0);
+    EXPECT_EQ(f().txtFlowNumDecimals.Text(), "");
+}
