@@ -121,9 +121,12 @@ std::string singleText(float value, char decimalSeparator) {
 }
 
 std::string fixedText(double value, int decimals, char decimalSeparator) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, value);
-    return withSeparator(buf, decimalSeparator);
+    const int d = decimals < 0 ? 0 : decimals;
+    const int n = std::snprintf(nullptr, 0, "%.*f", d, value);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0) + 1, '\0');
+    std::snprintf(out.data(), out.size(), "%.*f", d, value);
+    out.resize(out.size() - 1);
+    return withSeparator(out, decimalSeparator);
 }
 
 const QLocale& regionalLocale() {

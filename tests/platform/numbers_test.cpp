@@ -174,6 +174,11 @@ TEST(FixedText, ExactlyNDecimalsWithALeadingZero) {
     } cases[] = {{0.5, 2, "0.50"}, {12, 1, "12.0"}, {-0.25, 1, "-0.2"}, {3.14159, 3, "3.142"},
                  {7, 0, "7"},      {0.04, 1, "0.0"},  {1234.5, 2, "1234.50"}, {-3, 2, "-3.00"}};
     for (const auto& c : cases) EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value;
+    // Long results are never cut.
+    const std::string big = fixedText(1e308, 120);
+    EXPECT_EQ(big.size(), 309u + 1u + 120u);
+    EXPECT_EQ(big.substr(big.size() - 3), "000");
+    EXPECT_EQ(fixedText(2.5, -1), "2");
 }
 
 TEST(RegionalSettings, MonthsAndLongFormatsFollowTheLocale) {
