@@ -111,7 +111,7 @@ void Form1::layOutEditor() {
     QWidget* systemPage = SSTab1.page(0);
     QWidget* partPage = SSTab1.page(1);
     int row[2][3] = {}; // frames placed so far per page and column
-    int nextY[2][3] = {{120, 120, 120}, {480, 480, 480}};
+    int nextY[2][3] = {{120, 120, 120}, {810, 810, 810}};
     int placed[2] = {};
     const int perColumn[2] = {11, 10};
 
@@ -199,11 +199,11 @@ void Form1::layOutEditor() {
     cmdSDDnLoad.move(kColumn[2], 6300, kFrameWidth, 495);
 
     reparent(lblCalibration, partPage);
-    lblCalibration.move(kColumn[0] + 30, 120, 3900, 285);
+    lblCalibration.move(kColumn[0] + 30, 60, 3900, 285);
     reparent(lblSelectPart, partPage);
-    lblSelectPart.move(kColumn[1] + 30, 120, 1200, 285);
+    lblSelectPart.move(kColumn[1] + 30, 60, 1200, 285);
     reparent(cmbParts, partPage);
-    cmbParts.move(kColumn[1] + 1260, 60, 1200, 345);
+    cmbParts.move(kColumn[1] + 30, 360, 1200, 345); // under its label
     cmbParts.setAccessibleName("Select Part");
     const int bottom = std::max({nextY[1][0], nextY[1][1], nextY[1][2]});
     reparent(cmdPartUpload, partPage);

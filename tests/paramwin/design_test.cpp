@@ -19,6 +19,10 @@ std::string frameCaption(const platform::Control& c) {
     return frame ? frame->title().toStdString() : std::string();
 }
 
+QWidget* frameOf(const platform::Control& c) {
+    return c.widget()->parentWidget();
+}
+
 // The tab page a parameter's frame stands on: 0 for a system box, 1 for a part box, -1 for neither.
 int tabOf(const paramwin::Form1& f, const platform::Control& c) {
     QWidget* frame = c.widget()->parentWidget();
@@ -194,4 +198,11 @@ TEST_F(KestrelTest, OtherBoxesAsDesigned) {
     EXPECT_EQ(f().cmdPartUpload.widget()->parentWidget(), f().SSTab1.page(1));
     EXPECT_EQ(f().cmdPartDnload.widget()->parentWidget(), f().SSTab1.page(1));
     EXPECT_EQ(f().cmbParts.widget()->parentWidget(), f().SSTab1.page(1));
+    // The part selector stands under its label, above the part frames.
+    const QRect label = f().lblSelectPart.widget()->geometry();
+    const QRect selector = f().cmbParts.widget()->geometry();
+    EXPECT_GE(selector.top(), label.bottom());
+    EXPECT_LT(selector.left(), label.right());
+    EXPECT_GT(selector.right(), label.left());
+    EXPECT_LT(selector.bottom(), frameOf(f().txtCompPos)->geometry().top());
 }
