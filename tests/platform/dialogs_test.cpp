@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -17,17 +18,26 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace platform;
 
 namespace {
 
-// Runs `act` on the modal dialog as soon as it is up.
+// Runs `act` on the modal dialog as soon as it is up; gives up after a
+// generous while (the test then fails on its own expectations).
 void whenModal(std::function<void(QWidget*)> act) {
     auto* poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, deadline] {
         QWidget* w = QApplication::activeModalWidget();
+        if (deadline->hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+            if (w) QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+            return;
+        }
         if (!w || !w->isVisible()) return;
         poll->stop();
         poll->deleteLater();
