@@ -11,7 +11,9 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void fail(FailureKind kind, const std::string& what) { throw Failure(kind, what); }
+[[noreturn]] void fail(FailureKind kind, const std::string& what) {
+    throw Failure(kind, what);
+}
 
 struct LineSettings {
     qint32 baud;
@@ -34,7 +36,8 @@ LineSettings parseSettings(const std::string& text) {
     std::size_t start = 0;
     for (;;) {
         std::size_t comma = text.find(',', start);
-        parts.push_back(trimmed(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        parts.push_back(
+            trimmed(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -50,19 +53,44 @@ LineSettings parseSettings(const std::string& text) {
     s.baud = static_cast<qint32>(baud);
     if (parts[1].size() != 1) fail(FailureKind::Argument, bad);
     switch (parts[1][0]) {
-    case 'N': case 'n': s.parity = QSerialPort::NoParity; break;
-    case 'E': case 'e': s.parity = QSerialPort::EvenParity; break;
-    case 'O': case 'o': s.parity = QSerialPort::OddParity; break;
-    case 'M': case 'm': s.parity = QSerialPort::MarkParity; break;
-    case 'S': case 's': s.parity = QSerialPort::SpaceParity; break;
-    default: fail(FailureKind::Argument, bad);
+    case 'N':
+    case 'n':
+        s.parity = QSerialPort::NoParity;
+        break;
+    case 'E':
+    case 'e':
+        s.parity = QSerialPort::EvenParity;
+        break;
+    case 'O':
+    case 'o':
+        s.parity = QSerialPort::OddParity;
+        break;
+    case 'M':
+    case 'm':
+        s.parity = QSerialPort::MarkParity;
+        break;
+    case 'S':
+    case 's':
+        s.parity = QSerialPort::SpaceParity;
+        break;
+    default:
+        fail(FailureKind::Argument, bad);
     }
     switch (whole(parts[2])) {
-    case 5: s.data = QSerialPort::Data5; break;
-    case 6: s.data = QSerialPort::Data6; break;
-    case 7: s.data = QSerialPort::Data7; break;
-    case 8: s.data = QSerialPort::Data8; break;
-    default: fail(FailureKind::Argument, bad);
+    case 5:
+        s.data = QSerialPort::Data5;
+        break;
+    case 6:
+        s.data = QSerialPort::Data6;
+        break;
+    case 7:
+        s.data = QSerialPort::Data7;
+        break;
+    case 8:
+        s.data = QSerialPort::Data8;
+        break;
+    default:
+        fail(FailureKind::Argument, bad);
     }
     if (parts[3] == "1")
         s.stop = QSerialPort::OneStop;
@@ -119,7 +147,9 @@ void CommControl::setSettings(const std::string& settings) {
     if (PortOpen()) apply(*serial_, s);
 }
 
-bool CommControl::PortOpen() const { return serial_ && serial_->isOpen(); }
+bool CommControl::PortOpen() const {
+    return serial_ && serial_->isOpen();
+}
 
 void CommControl::setPortOpen(bool open) {
     if (!open) {
@@ -209,7 +239,9 @@ void CommControl::clearInput() {
 std::string CommControl::Input() {
     if (!PortOpen()) fail(FailureKind::Port, "Port is not open");
     pull();
-    std::size_t n = inputLen_ == 0 ? buffer_.size() : std::min<std::size_t>(buffer_.size(), static_cast<std::size_t>(inputLen_));
+    std::size_t n = inputLen_ == 0
+                        ? buffer_.size()
+                        : std::min<std::size_t>(buffer_.size(), static_cast<std::size_t>(inputLen_));
     std::string out = buffer_.substr(0, n);
     buffer_.erase(0, n);
     return out;
@@ -221,7 +253,8 @@ void CommControl::Output(const std::string& bytes) {
     qint64 left = static_cast<qint64>(bytes.size());
     while (left > 0) {
         qint64 n = serial_->write(p, left);
-        if (n < 0) fail(FailureKind::Port, "Cannot write to the port: " + serial_->errorString().toStdString());
+        if (n < 0)
+            fail(FailureKind::Port, "Cannot write to the port: " + serial_->errorString().toStdString());
         p += n;
         left -= n;
     }
@@ -229,7 +262,9 @@ void CommControl::Output(const std::string& bytes) {
     serial_->flush();
 }
 
-void CommControl::injectEvent(int number) { raise(number, true); }
+void CommControl::injectEvent(int number) {
+    raise(number, true);
+}
 
 bool CommControl::pull() {
     if (!serial_ || !serial_->isOpen()) return false;
@@ -255,7 +290,8 @@ void CommControl::readWaiting() {
     pull();
     if (hasCounts_ && serial_ && serial_->isOpen()) {
         if (auto now = readLineErrorCounts(static_cast<int>(serial_->handle()))) {
-            for (int event : lineErrorEvents(counts_, *now)) raise(event);
+            for (int event : lineErrorEvents(counts_, *now))
+                raise(event);
             counts_ = *now;
         }
     }

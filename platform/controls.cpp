@@ -18,8 +18,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -45,8 +45,12 @@ template <class F> auto guarded(F f) {
     };
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& t) { return t.toStdString(); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& t) {
+    return t.toStdString();
+}
 
 // The caption without its access-key marker, for accessible names.
 QString plainCaption(const std::string& caption) {
@@ -67,17 +71,19 @@ public:
     using QCheckBox::QCheckBox;
 
 protected:
-    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+    void nextCheckState() override {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
 };
 
 } // namespace
 
 Color qbColor(int code) {
     static const Color palette[16] = {
-        rgb(0, 0, 0),     rgb(0, 0, 128),   rgb(0, 128, 0),   rgb(0, 128, 128),
-        rgb(128, 0, 0),   rgb(128, 0, 128), rgb(128, 128, 0), rgb(192, 192, 192),
-        rgb(128, 128, 128), rgb(0, 0, 255), rgb(0, 255, 0),   rgb(0, 255, 255),
-        rgb(255, 0, 0),   rgb(255, 0, 255), rgb(255, 255, 0), rgb(255, 255, 255)};
+        rgb(0, 0, 0),       rgb(0, 0, 128),   rgb(0, 128, 0),   rgb(0, 128, 128),
+        rgb(128, 0, 0),     rgb(128, 0, 128), rgb(128, 128, 0), rgb(192, 192, 192),
+        rgb(128, 128, 128), rgb(0, 0, 255),   rgb(0, 255, 0),   rgb(0, 255, 255),
+        rgb(255, 0, 0),     rgb(255, 0, 255), rgb(255, 255, 0), rgb(255, 255, 255)};
     if (code < 0 || code > 15) throw Failure(FailureKind::Range, "Invalid procedure call or argument");
     return palette[code];
 }
@@ -104,18 +110,32 @@ QMenuBar* Form::menuBar() {
     return menuBar_;
 }
 
-std::string Form::Caption() const { return s(windowTitle()); }
+std::string Form::Caption() const {
+    return s(windowTitle());
+}
 void Form::setCaption(const std::string& caption) {
     setWindowTitle(q(caption));
     setAccessibleName(q(caption));
 }
 
-int Form::WidthTwips() const { return width() * kTwipsPerPixel; }
-int Form::HeightTwips() const { return height() * kTwipsPerPixel; }
-void Form::setSizeTwips(int w, int h) { resize(pixels(w), pixels(h)); }
-void Form::setWidthTwips(int w) { resize(pixels(w), height()); }
-void Form::setHeightTwips(int h) { resize(width(), pixels(h)); }
-void Form::setFixedSizeTwips(int w, int h) { setFixedSize(pixels(w), pixels(h)); }
+int Form::WidthTwips() const {
+    return width() * kTwipsPerPixel;
+}
+int Form::HeightTwips() const {
+    return height() * kTwipsPerPixel;
+}
+void Form::setSizeTwips(int w, int h) {
+    resize(pixels(w), pixels(h));
+}
+void Form::setWidthTwips(int w) {
+    resize(pixels(w), height());
+}
+void Form::setHeightTwips(int h) {
+    resize(width(), pixels(h));
+}
+void Form::setFixedSizeTwips(int w, int h) {
+    setFixedSize(pixels(w), pixels(h));
+}
 
 Form::WindowState Form::State() const {
     if (isMinimized()) return WindowState::Minimized;
@@ -145,7 +165,9 @@ void Form::Show() {
     raise();
 }
 
-void Form::Hide() { hide(); }
+void Form::Hide() {
+    hide();
+}
 
 void Form::ShowModal() {
     modal_ = true;
@@ -165,10 +187,16 @@ void Form::ShowModal() {
     modal_ = false;
 }
 
-void Form::setModalRunner(std::function<void(Form&)> runner) { modalRunner() = std::move(runner); }
+void Form::setModalRunner(std::function<void(Form&)> runner) {
+    modalRunner() = std::move(runner);
+}
 
-void Form::addTopBar(QWidget* bar) { layout_->insertWidget(topBars_++, bar); }
-void Form::addBottomBar(QWidget* bar) { layout_->addWidget(bar); }
+void Form::addTopBar(QWidget* bar) {
+    layout_->insertWidget(topBars_++, bar);
+}
+void Form::addBottomBar(QWidget* bar) {
+    layout_->addWidget(bar);
+}
 
 void Form::closeEvent(QCloseEvent* event) {
     bool cancel = false;
@@ -195,21 +223,40 @@ Control::Control(QWidget* widget) : w_(widget) {
 }
 
 Control::~Control() {
-    for (auto& c : connections_) QObject::disconnect(c);
+    for (auto& c : connections_)
+        QObject::disconnect(c);
 }
 
-bool Control::Enabled() const { return !w_->testAttribute(Qt::WA_ForceDisabled); }
-void Control::setEnabled(bool on) { w_->setEnabled(on); }
-bool Control::Visible() const { return !w_->isHidden(); }
-void Control::setVisible(bool on) { w_->setVisible(on); }
-std::string Control::ToolTipText() const { return s(w_->toolTip()); }
-void Control::setToolTipText(const std::string& tip) { w_->setToolTip(q(tip)); }
-void Control::setAccessibleName(const std::string& name) { w_->setAccessibleName(plainCaption(name)); }
-std::string Control::accessibleName() const { return s(w_->accessibleName()); }
+bool Control::Enabled() const {
+    return !w_->testAttribute(Qt::WA_ForceDisabled);
+}
+void Control::setEnabled(bool on) {
+    w_->setEnabled(on);
+}
+bool Control::Visible() const {
+    return !w_->isHidden();
+}
+void Control::setVisible(bool on) {
+    w_->setVisible(on);
+}
+std::string Control::ToolTipText() const {
+    return s(w_->toolTip());
+}
+void Control::setToolTipText(const std::string& tip) {
+    w_->setToolTip(q(tip));
+}
+void Control::setAccessibleName(const std::string& name) {
+    w_->setAccessibleName(plainCaption(name));
+}
+std::string Control::accessibleName() const {
+    return s(w_->accessibleName());
+}
 void Control::move(int left, int top, int width, int height) {
     w_->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
 }
-void Control::setFocus() { w_->setFocus(); }
+void Control::setFocus() {
+    w_->setFocus();
+}
 
 // ---------------------------------------------------------------- TextBox
 
@@ -218,19 +265,21 @@ TextBox::TextBox(QWidget* parent, bool multiLine)
     if (multiLine) {
         multi_ = static_cast<QPlainTextEdit*>(widget());
         keep(QObject::connect(multi_, &QPlainTextEdit::textChanged, multi_, guarded([this] {
-            if (multi_->signalsBlocked()) return;
-            if (Change) Change();
-        })));
+                                  if (multi_->signalsBlocked()) return;
+                                  if (Change) Change();
+                              })));
     } else {
         line_ = static_cast<QLineEdit*>(widget());
         line_->setMaxLength(65535);
         keep(QObject::connect(line_, &QLineEdit::textEdited, line_, guarded([this] {
-            if (Change) Change();
-        })));
+                                  if (Change) Change();
+                              })));
     }
 }
 
-std::string TextBox::Text() const { return s(line_ ? line_->text() : multi_->toPlainText()); }
+std::string TextBox::Text() const {
+    return s(line_ ? line_->text() : multi_->toPlainText());
+}
 
 void TextBox::setText(const std::string& text) {
     QString t = q(text);
@@ -245,7 +294,9 @@ void TextBox::setText(const std::string& text) {
     if (Change) Change();
 }
 
-bool TextBox::ReadOnly() const { return line_ ? line_->isReadOnly() : multi_->isReadOnly(); }
+bool TextBox::ReadOnly() const {
+    return line_ ? line_->isReadOnly() : multi_->isReadOnly();
+}
 void TextBox::setReadOnly(bool on) {
     if (line_)
         line_->setReadOnly(on);
@@ -260,19 +311,27 @@ Label::Label(QWidget* parent, const std::string& caption) : Control(new QLabel(p
     label_->setWordWrap(true);
     setCaption(caption);
 }
-std::string Label::Caption() const { return s(label_->text()); }
+std::string Label::Caption() const {
+    return s(label_->text());
+}
 void Label::setCaption(const std::string& caption) {
     label_->setText(q(caption));
     label_->setAccessibleName(plainCaption(caption));
 }
-void Label::setAlignment(Qt::Alignment alignment) { label_->setAlignment(alignment); }
+void Label::setAlignment(Qt::Alignment alignment) {
+    label_->setAlignment(alignment);
+}
 
 Frame::Frame(QWidget* parent, const std::string& caption) : Control(new QGroupBox(parent)) {
     box_ = static_cast<QGroupBox*>(widget());
     setCaption(caption);
 }
-QWidget* Frame::inner() const { return box_; }
-std::string Frame::Caption() const { return s(box_->title()); }
+QWidget* Frame::inner() const {
+    return box_;
+}
+std::string Frame::Caption() const {
+    return s(box_->title());
+}
 void Frame::setCaption(const std::string& caption) {
     box_->setTitle(q(caption));
     box_->setAccessibleName(plainCaption(caption));
@@ -280,12 +339,13 @@ void Frame::setCaption(const std::string& caption) {
 
 // ---------------------------------------------------------------- ScrollBar
 
-ScrollBar::ScrollBar(QWidget* parent, Qt::Orientation orientation) : Control(new QScrollBar(orientation, parent)) {
+ScrollBar::ScrollBar(QWidget* parent, Qt::Orientation orientation)
+    : Control(new QScrollBar(orientation, parent)) {
     bar_ = static_cast<QScrollBar*>(widget());
     syncWidget();
     keep(QObject::connect(bar_, &QScrollBar::valueChanged, bar_, guarded([this](int v) {
-        if (!bar_->signalsBlocked()) userMoved(v);
-    })));
+                              if (!bar_->signalsBlocked()) userMoved(v);
+                          })));
 }
 
 void ScrollBar::syncWidget() {
@@ -352,7 +412,9 @@ OptionButton::OptionButton(QWidget* parent, const std::string& caption) : Contro
     keep(QObject::connect(radio_, &QRadioButton::clicked, radio_, guarded([this] { select(); })));
 }
 
-bool OptionButton::Value() const { return radio_->isChecked(); }
+bool OptionButton::Value() const {
+    return radio_->isChecked();
+}
 
 void OptionButton::setValue(bool on) {
     if (on) {
@@ -378,7 +440,9 @@ void OptionButton::select() {
     if (Click) Click();
 }
 
-std::string OptionButton::Caption() const { return s(radio_->text()); }
+std::string OptionButton::Caption() const {
+    return s(radio_->text());
+}
 void OptionButton::setCaption(const std::string& caption) {
     radio_->setText(q(caption));
     radio_->setAccessibleName(plainCaption(caption));
@@ -391,8 +455,8 @@ CheckBox::CheckBox(QWidget* parent, const std::string& caption) : Control(new Tw
     box_->setTristate(true);
     setCaption(caption);
     keep(QObject::connect(box_, &QCheckBox::clicked, box_, guarded([this] {
-        if (Click) Click();
-    })));
+                              if (Click) Click();
+                          })));
 }
 
 int CheckBox::Value() const {
@@ -411,12 +475,16 @@ void CheckBox::setValue(int value) {
     if (value == Value()) return;
     {
         QSignalBlocker block(box_);
-        box_->setCheckState(value == Checked ? Qt::Checked : value == Grayed ? Qt::PartiallyChecked : Qt::Unchecked);
+        box_->setCheckState(value == Checked  ? Qt::Checked
+                            : value == Grayed ? Qt::PartiallyChecked
+                                              : Qt::Unchecked);
     }
     if (Click) Click();
 }
 
-std::string CheckBox::Caption() const { return s(box_->text()); }
+std::string CheckBox::Caption() const {
+    return s(box_->text());
+}
 void CheckBox::setCaption(const std::string& caption) {
     box_->setText(q(caption));
     box_->setAccessibleName(plainCaption(caption));
@@ -429,11 +497,13 @@ CommandButton::CommandButton(QWidget* parent, const std::string& caption)
     button_ = static_cast<QPushButton*>(widget());
     setCaption(caption);
     keep(QObject::connect(button_, &QPushButton::clicked, button_, guarded([this] {
-        if (Click) Click();
-    })));
+                              if (Click) Click();
+                          })));
 }
 
-std::string CommandButton::Caption() const { return s(button_->text()); }
+std::string CommandButton::Caption() const {
+    return s(button_->text());
+}
 void CommandButton::setCaption(const std::string& caption) {
     button_->setText(q(caption));
     button_->setAccessibleName(plainCaption(caption));
@@ -455,56 +525,79 @@ void CommandButton::press() {
 
 Menu::Menu(QMenuBar* bar, const std::string& caption) : menu_(bar->addMenu(q(caption))) {}
 Menu::Menu(Menu& parent, const std::string& caption) : menu_(parent.menu_->addMenu(q(caption))) {}
-void Menu::addSeparator() { menu_->addSeparator(); }
-bool Menu::Enabled() const { return menu_->menuAction()->isEnabled(); }
-void Menu::setEnabled(bool on) { menu_->menuAction()->setEnabled(on); }
+void Menu::addSeparator() {
+    menu_->addSeparator();
+}
+bool Menu::Enabled() const {
+    return menu_->menuAction()->isEnabled();
+}
+void Menu::setEnabled(bool on) {
+    menu_->menuAction()->setEnabled(on);
+}
 
 MenuItem::MenuItem(Menu& menu, const std::string& caption) : action_(menu.menu()->addAction(q(caption))) {
     // Only a checked item shows a check mark (no empty box beside the others).
     action_->setCheckable(false);
     QObject::connect(action_, &QAction::triggered, action_, guarded([this] {
-        // The check mark is the program's to set, never the click's.
-        if (action_->isCheckable()) {
-            QSignalBlocker block(action_);
-            action_->setChecked(true);
-        }
-        if (Click) Click();
-    }));
+                         // The check mark is the program's to set, never the click's.
+                         if (action_->isCheckable()) {
+                             QSignalBlocker block(action_);
+                             action_->setChecked(true);
+                         }
+                         if (Click) Click();
+                     }));
 }
-std::string MenuItem::Caption() const { return s(action_->text()); }
-void MenuItem::setCaption(const std::string& caption) { action_->setText(q(caption)); }
-bool MenuItem::Checked() const { return action_->isCheckable() && action_->isChecked(); }
+std::string MenuItem::Caption() const {
+    return s(action_->text());
+}
+void MenuItem::setCaption(const std::string& caption) {
+    action_->setText(q(caption));
+}
+bool MenuItem::Checked() const {
+    return action_->isCheckable() && action_->isChecked();
+}
 void MenuItem::setChecked(bool on) {
     QSignalBlocker block(action_);
     action_->setCheckable(on);
     action_->setChecked(on);
 }
-bool MenuItem::Enabled() const { return action_->isEnabled(); }
-void MenuItem::setEnabled(bool on) { action_->setEnabled(on); }
-bool MenuItem::Visible() const { return action_->isVisible(); }
-void MenuItem::setVisible(bool on) { action_->setVisible(on); }
+bool MenuItem::Enabled() const {
+    return action_->isEnabled();
+}
+void MenuItem::setEnabled(bool on) {
+    action_->setEnabled(on);
+}
+bool MenuItem::Visible() const {
+    return action_->isVisible();
+}
+void MenuItem::setVisible(bool on) {
+    action_->setVisible(on);
+}
 void MenuItem::trigger() {
     if (action_->isEnabled()) action_->trigger();
 }
 
 // ---------------------------------------------------------------- ListBox
 
-ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect) : Control(new QListWidget(parent)), sorted_(sorted) {
+ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
+    : Control(new QListWidget(parent)), sorted_(sorted) {
     list_ = static_cast<QListWidget*>(widget());
-    list_->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    list_->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                        : QAbstractItemView::SingleSelection);
     keep(QObject::connect(list_, &QListWidget::itemClicked, list_, guarded([this] {
-        if (Click) Click();
-    })));
+                              if (Click) Click();
+                          })));
     keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, guarded([this] {
-        if (DblClick) DblClick();
-    })));
+                              if (DblClick) DblClick();
+                          })));
 }
 
 void ListBox::AddItem(const std::string& item, int index) {
     QString t = q(item);
     if (sorted_) {
         int i = 0;
-        while (i < list_->count() && QString::compare(list_->item(i)->text(), t, Qt::CaseInsensitive) <= 0) ++i;
+        while (i < list_->count() && QString::compare(list_->item(i)->text(), t, Qt::CaseInsensitive) <= 0)
+            ++i;
         list_->insertItem(i, t);
     } else if (index < 0 || index >= list_->count()) {
         if (index > list_->count()) throw Failure(FailureKind::Range, "Invalid argument");
@@ -519,13 +612,19 @@ void ListBox::RemoveItem(int index) {
     delete list_->takeItem(index);
 }
 
-void ListBox::Clear() { list_->clear(); }
-int ListBox::ListCount() const { return list_->count(); }
+void ListBox::Clear() {
+    list_->clear();
+}
+int ListBox::ListCount() const {
+    return list_->count();
+}
 std::string ListBox::List(int index) const {
     if (index < 0 || index >= list_->count()) return {};
     return s(list_->item(index)->text());
 }
-int ListBox::ListIndex() const { return list_->currentRow(); }
+int ListBox::ListIndex() const {
+    return list_->currentRow();
+}
 void ListBox::setListIndex(int index) {
     if (index < -1 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid property value");
     list_->setCurrentRow(index);
@@ -547,8 +646,8 @@ ComboBox::ComboBox(QWidget* parent, bool sorted) : Control(new QComboBox(parent)
     combo_ = static_cast<QComboBox*>(widget());
     combo_->setEditable(false);
     keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, guarded([this] {
-        if (Click) Click();
-    })));
+                              if (Click) Click();
+                          })));
 }
 
 void ComboBox::AddItem(const std::string& item) {
@@ -557,7 +656,8 @@ void ComboBox::AddItem(const std::string& item) {
     int keepIndex = combo_->currentIndex();
     if (sorted_) {
         int i = 0;
-        while (i < combo_->count() && QString::compare(combo_->itemText(i), t, Qt::CaseInsensitive) <= 0) ++i;
+        while (i < combo_->count() && QString::compare(combo_->itemText(i), t, Qt::CaseInsensitive) <= 0)
+            ++i;
         combo_->insertItem(i, t);
         if (keepIndex >= i) ++keepIndex;
     } else {
@@ -578,12 +678,16 @@ void ComboBox::Clear() {
     QSignalBlocker block(combo_);
     combo_->clear();
 }
-int ComboBox::ListCount() const { return combo_->count(); }
+int ComboBox::ListCount() const {
+    return combo_->count();
+}
 std::string ComboBox::List(int index) const {
     if (index < 0 || index >= combo_->count()) return {};
     return s(combo_->itemText(index));
 }
-int ComboBox::ListIndex() const { return combo_->currentIndex(); }
+int ComboBox::ListIndex() const {
+    return combo_->currentIndex();
+}
 void ComboBox::setListIndex(int index) {
     if (index < -1 || index >= combo_->count()) throw Failure(FailureKind::Range, "Invalid property value");
     if (index == combo_->currentIndex()) return;
@@ -593,7 +697,9 @@ void ComboBox::setListIndex(int index) {
     }
     if (Click) Click();
 }
-std::string ComboBox::Text() const { return combo_->currentIndex() < 0 ? std::string() : s(combo_->currentText()); }
+std::string ComboBox::Text() const {
+    return combo_->currentIndex() < 0 ? std::string() : s(combo_->currentText());
+}
 void ComboBox::setText(const std::string& text) {
     if (text.empty()) {
         setListIndex(-1);
@@ -606,7 +712,8 @@ void ComboBox::setText(const std::string& text) {
 
 // ---------------------------------------------------------------- TabControl
 
-TabControl::TabControl(QWidget* parent, const std::vector<std::string>& captions) : Control(new QTabWidget(parent)) {
+TabControl::TabControl(QWidget* parent, const std::vector<std::string>& captions)
+    : Control(new QTabWidget(parent)) {
     tabs_ = static_cast<QTabWidget*>(widget());
     for (const auto& c : captions) {
         auto* page = new QWidget;
@@ -614,15 +721,19 @@ TabControl::TabControl(QWidget* parent, const std::vector<std::string>& captions
         tabs_->addTab(page, q(c));
     }
     keep(QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, guarded([this](int index) {
-        if (tabs_->signalsBlocked()) return;
-        int previous = current_;
-        current_ = index;
-        if (previous != index && Click) Click(previous);
-    })));
+                              if (tabs_->signalsBlocked()) return;
+                              int previous = current_;
+                              current_ = index;
+                              if (previous != index && Click) Click(previous);
+                          })));
 }
 
-QWidget* TabControl::page(int index) const { return tabs_->widget(index); }
-int TabControl::Tab() const { return current_; }
+QWidget* TabControl::page(int index) const {
+    return tabs_->widget(index);
+}
+int TabControl::Tab() const {
+    return current_;
+}
 void TabControl::setTab(int index) {
     if (index < 0 || index >= tabs_->count() || !tabs_->isTabEnabled(index))
         throw Failure(FailureKind::Range, "Invalid property value");
@@ -635,13 +746,17 @@ void TabControl::setTab(int index) {
     current_ = index;
     if (Click) Click(previous);
 }
-bool TabControl::TabEnabled(int index) const { return tabs_->isTabEnabled(index); }
+bool TabControl::TabEnabled(int index) const {
+    return tabs_->isTabEnabled(index);
+}
 void TabControl::setTabEnabled(int index, bool on) {
     QSignalBlocker block(tabs_);
     tabs_->setTabEnabled(index, on);
     tabs_->setCurrentIndex(current_);
 }
-std::string TabControl::TabCaption(int index) const { return s(tabs_->tabText(index)); }
+std::string TabControl::TabCaption(int index) const {
+    return s(tabs_->tabText(index));
+}
 
 // ---------------------------------------------------------------- StatusBar
 
@@ -678,7 +793,8 @@ void StatusBar::setPanelWidthTwips(int panel, int width) {
     l->setProperty("qmFixedWidth", true);
     // Panels with a width of their own do not stretch; all stay in their order.
     auto* bar = static_cast<QStatusBar*>(widget());
-    for (QLabel* p : panels_) bar->removeWidget(p);
+    for (QLabel* p : panels_)
+        bar->removeWidget(p);
     for (QLabel* p : panels_) {
         bar->addPermanentWidget(p, p->property("qmFixedWidth").toBool() ? 0 : 1);
         p->show();
@@ -701,19 +817,25 @@ void Toolbar::addButton(const std::string& key, const QIcon& icon, const std::st
     a->setObjectName(q(key));
     buttons_[key] = a;
     keep(QObject::connect(a, &QAction::triggered, bar_, guarded([this, key] {
-        if (ButtonClick) ButtonClick(key);
-    })));
+                              if (ButtonClick) ButtonClick(key);
+                          })));
 }
 
-void Toolbar::addSeparator() { bar_->addSeparator(); }
+void Toolbar::addSeparator() {
+    bar_->addSeparator();
+}
 
 QAction* Toolbar::find(const std::string& key) const {
     auto it = buttons_.find(key);
     if (it == buttons_.end()) throw Failure(FailureKind::Range, "Element not found: " + key);
     return it->second;
 }
-bool Toolbar::ButtonEnabled(const std::string& key) const { return find(key)->isEnabled(); }
-void Toolbar::setButtonEnabled(const std::string& key, bool on) { find(key)->setEnabled(on); }
+bool Toolbar::ButtonEnabled(const std::string& key) const {
+    return find(key)->isEnabled();
+}
+void Toolbar::setButtonEnabled(const std::string& key, bool on) {
+    find(key)->setEnabled(on);
+}
 void Toolbar::press(const std::string& key) {
     QAction* a = find(key);
     if (a->isEnabled()) a->trigger();

@@ -37,12 +37,15 @@ class QEventLoop;
 namespace platform {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int pixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int pixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
 
 // Colours as the old platform numbers them: red + 256 * green + 65536 * blue.
 using Color = std::uint32_t;
 constexpr Color rgb(int r, int g, int b) {
-    return static_cast<Color>(r & 255) | (static_cast<Color>(g & 255) << 8) | (static_cast<Color>(b & 255) << 16);
+    return static_cast<Color>(r & 255) | (static_cast<Color>(g & 255) << 8) |
+           (static_cast<Color>(b & 255) << 16);
 }
 // The 16-colour palette, 0 black .. 15 bright white; Failure(Range) outside 0..15.
 Color qbColor(int code);

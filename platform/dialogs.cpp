@@ -18,16 +18,22 @@ std::string& programTitleRef() {
 
 } // namespace
 
-void Dialogs::setProgramTitle(const std::string& title) { programTitleRef() = title; }
+void Dialogs::setProgramTitle(const std::string& title) {
+    programTitleRef() = title;
+}
 std::string Dialogs::programTitle() {
     if (programTitleRef().empty()) return QCoreApplication::applicationName().toStdString();
     return programTitleRef();
 }
-std::string Dialogs::titleOf(const std::string& title) { return title.empty() ? programTitle() : title; }
+std::string Dialogs::titleOf(const std::string& title) {
+    return title.empty() ? programTitle() : title;
+}
 
 namespace {
 
-QString q(const std::string& t) { return QString::fromStdString(t); }
+QString q(const std::string& t) {
+    return QString::fromStdString(t);
+}
 
 struct ButtonDef {
     QMessageBox::StandardButton button;
@@ -41,7 +47,9 @@ std::vector<ButtonDef> buttonsOf(Buttons buttons) {
     case Buttons::YesNo:
         return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
     case Buttons::YesNoCancel:
-        return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
+        return {{QMessageBox::Yes, Answer::Yes},
+                {QMessageBox::No, Answer::No},
+                {QMessageBox::Cancel, Answer::Cancel}};
     case Buttons::OK:
         break;
     }
@@ -50,11 +58,16 @@ std::vector<ButtonDef> buttonsOf(Buttons buttons) {
 
 QMessageBox::Icon iconOf(Icon icon) {
     switch (icon) {
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::None: break;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -104,7 +117,8 @@ std::optional<std::string> runFileDialog(const FileDialogOptions& o, bool save) 
         // Qt's dialog does not add the suffix to every name (not to "history",
         // for one), so it is added here: to a saved name without an extension,
         // and to an opened one that does not exist as typed.
-        if (!suffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && (save || !QFileInfo::exists(chosen))) {
+        if (!suffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty() &&
+            (save || !QFileInfo::exists(chosen))) {
             chosen += QLatin1Char('.') + suffix;
             // The dialog asked about the name without it, if at all.
             if (save && o.overwritePrompt && QFileInfo::exists(chosen) &&
@@ -121,9 +135,11 @@ std::optional<std::string> runFileDialog(const FileDialogOptions& o, bool save) 
 
 Answer QtDialogs::messageBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
                              int defaultButton) {
-    QMessageBox box(iconOf(icon), q(titleOf(title)), q(text), QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(icon), q(titleOf(title)), q(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
     const auto defs = buttonsOf(buttons);
-    for (const auto& d : defs) box.addButton(d.button);
+    for (const auto& d : defs)
+        box.addButton(d.button);
     int index = defaultButton - 1;
     if (index < 0 || index >= static_cast<int>(defs.size())) index = 0;
     box.setDefaultButton(defs[static_cast<std::size_t>(index)].button);
@@ -136,7 +152,8 @@ Answer QtDialogs::messageBox(const std::string& text, Buttons buttons, Icon icon
     return defs.back().answer;
 }
 
-std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
+                                const std::string& defaultText) {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(q(titleOf(title)));
     dialog.setLabelText(q(prompt));
@@ -146,9 +163,13 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
     return dialog.textValue().toStdString();
 }
 
-std::optional<std::string> QtDialogs::openFile(const FileDialogOptions& options) { return runFileDialog(options, false); }
+std::optional<std::string> QtDialogs::openFile(const FileDialogOptions& options) {
+    return runFileDialog(options, false);
+}
 
-std::optional<std::string> QtDialogs::saveFile(const FileDialogOptions& options) { return runFileDialog(options, true); }
+std::optional<std::string> QtDialogs::saveFile(const FileDialogOptions& options) {
+    return runFileDialog(options, true);
+}
 
 std::size_t ScriptedDialogs::count(Kind kind) const {
     std::size_t n = 0;
@@ -157,8 +178,8 @@ std::size_t ScriptedDialogs::count(Kind kind) const {
     return n;
 }
 
-Answer ScriptedDialogs::messageBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
-                                   int defaultButton) {
+Answer ScriptedDialogs::messageBox(const std::string& text, Buttons buttons, Icon icon,
+                                   const std::string& title, int defaultButton) {
     Question q{Kind::MessageBox, titleOf(title), text, buttons, icon, defaultButton, {}, {}};
     asked_.push_back(q);
     if (!answers_.empty()) {
@@ -166,14 +187,22 @@ Answer ScriptedDialogs::messageBox(const std::string& text, Buttons buttons, Ico
         answers_.pop_front();
         return a;
     }
-    static const std::vector<Answer> ok{Answer::OK}, okCancel{Answer::OK, Answer::Cancel}, yesNo{Answer::Yes, Answer::No},
-        yesNoCancel{Answer::Yes, Answer::No, Answer::Cancel};
+    static const std::vector<Answer> ok{Answer::OK}, okCancel{Answer::OK, Answer::Cancel},
+        yesNo{Answer::Yes, Answer::No}, yesNoCancel{Answer::Yes, Answer::No, Answer::Cancel};
     const std::vector<Answer>* list = &ok;
     switch (buttons) {
-    case Buttons::OK: list = &ok; break;
-    case Buttons::OKCancel: list = &okCancel; break;
-    case Buttons::YesNo: list = &yesNo; break;
-    case Buttons::YesNoCancel: list = &yesNoCancel; break;
+    case Buttons::OK:
+        list = &ok;
+        break;
+    case Buttons::OKCancel:
+        list = &okCancel;
+        break;
+    case Buttons::YesNo:
+        list = &yesNo;
+        break;
+    case Buttons::YesNoCancel:
+        list = &yesNoCancel;
+        break;
     }
     int i = defaultButton - 1;
     if (i < 0 || i >= static_cast<int>(list->size())) i = 0;

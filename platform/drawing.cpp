@@ -15,7 +15,10 @@
 namespace platform {
 namespace {
 
-QColor qcolor(Color c) { return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255), static_cast<int>((c >> 16) & 255)); }
+QColor qcolor(Color c) {
+    return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255),
+                  static_cast<int>((c >> 16) & 255));
+}
 
 // The widget of a picture box: shows the box's image.
 class ImageView : public QWidget {
@@ -63,10 +66,18 @@ void DrawingSurface::ScalePixels() {
     userScale_ = false;
 }
 
-double DrawingSurface::toDeviceX(double x) const { return userScale_ ? (x - left_) * deviceWidth() / width_ : x; }
-double DrawingSurface::toDeviceY(double y) const { return userScale_ ? (y - top_) * deviceHeight() / height_ : y; }
-double DrawingSurface::fromDeviceW(double w) const { return userScale_ ? w * width_ / deviceWidth() : w; }
-double DrawingSurface::fromDeviceH(double h) const { return userScale_ ? h * height_ / deviceHeight() : h; }
+double DrawingSurface::toDeviceX(double x) const {
+    return userScale_ ? (x - left_) * deviceWidth() / width_ : x;
+}
+double DrawingSurface::toDeviceY(double y) const {
+    return userScale_ ? (y - top_) * deviceHeight() / height_ : y;
+}
+double DrawingSurface::fromDeviceW(double w) const {
+    return userScale_ ? w * width_ / deviceWidth() : w;
+}
+double DrawingSurface::fromDeviceH(double h) const {
+    return userScale_ ? h * height_ / deviceHeight() : h;
+}
 
 QFont DrawingSurface::font() const {
     QFont f(QString::fromStdString(fontName_));
@@ -75,7 +86,9 @@ QFont DrawingSurface::font() const {
     return f;
 }
 
-void DrawingSurface::applyFont(QPainter& p) const { p.setFont(font()); }
+void DrawingSurface::applyFont(QPainter& p) const {
+    p.setFont(font());
+}
 
 void DrawingSurface::Line(double x1, double y1, double x2, double y2, Color color) {
     QPainter& p = painter();
@@ -86,11 +99,14 @@ void DrawingSurface::Line(double x1, double y1, double x2, double y2, Color colo
     changed();
 }
 
-void DrawingSurface::LineTo(double x2, double y2, Color color) { Line(curX_, curY_, x2, y2, color); }
+void DrawingSurface::LineTo(double x2, double y2, Color color) {
+    Line(curX_, curY_, x2, y2, color);
+}
 
 void DrawingSurface::Box(double x1, double y1, double x2, double y2, Color color, bool filled) {
     QPainter& p = painter();
-    QRectF r = QRectF(QPointF(toDeviceX(x1), toDeviceY(y1)), QPointF(toDeviceX(x2), toDeviceY(y2))).normalized();
+    QRectF r =
+        QRectF(QPointF(toDeviceX(x1), toDeviceY(y1)), QPointF(toDeviceX(x2), toDeviceY(y2))).normalized();
     if (filled) {
         p.fillRect(r, qcolor(color));
     } else {
@@ -149,7 +165,9 @@ PictureBox::PictureBox(QWidget* parent, int widthPixels, int heightPixels)
     setSizePixels(widthPixels, heightPixels);
 }
 
-PictureBox::~PictureBox() { painter_.reset(); }
+PictureBox::~PictureBox() {
+    painter_.reset();
+}
 
 void PictureBox::setSizePixels(int width, int height) {
     painter_.reset();
@@ -188,10 +206,16 @@ Color PictureBox::pointColor(double x, double y) const {
     return rgb(qRed(p), qGreen(p), qBlue(p));
 }
 
-const QPaintDevice* PictureBox::paintDevice() const { return &image_; }
+const QPaintDevice* PictureBox::paintDevice() const {
+    return &image_;
+}
 
-double PictureBox::deviceWidth() const { return image_.width(); }
-double PictureBox::deviceHeight() const { return image_.height(); }
+double PictureBox::deviceWidth() const {
+    return image_.width();
+}
+double PictureBox::deviceHeight() const {
+    return image_.height();
+}
 
 QPainter& PictureBox::painter() {
     if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
@@ -262,7 +286,9 @@ void PrinterPage::setPdfOutput(const std::string& path) {
     printer_->setResolution(72);
 }
 
-void PrinterPage::setDefaultPdfOutput(const std::string& path) { defaultPdf() = path; }
+void PrinterPage::setDefaultPdfOutput(const std::string& path) {
+    defaultPdf() = path;
+}
 
 void PrinterPage::NewPage() {
     if (!painter_) {
@@ -294,10 +320,16 @@ void PrinterPage::KillDoc() {
     setCurrentY(0);
 }
 
-const QPaintDevice* PrinterPage::paintDevice() const { return printer_.get(); }
+const QPaintDevice* PrinterPage::paintDevice() const {
+    return printer_.get();
+}
 
-double PrinterPage::deviceWidth() const { return printer_->pageLayout().paintRect(QPageLayout::Point).width(); }
-double PrinterPage::deviceHeight() const { return printer_->pageLayout().paintRect(QPageLayout::Point).height(); }
+double PrinterPage::deviceWidth() const {
+    return printer_->pageLayout().paintRect(QPageLayout::Point).width();
+}
+double PrinterPage::deviceHeight() const {
+    return printer_->pageLayout().paintRect(QPageLayout::Point).height();
+}
 
 QPainter& PrinterPage::painter() {
     if (!painter_) {

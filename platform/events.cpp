@@ -10,7 +10,9 @@ namespace {
 struct GateState {
     bool running = false;
     std::deque<std::function<void()>> waiting;
-    std::function<void(const char*)> reporter = [](const char* what) { qWarning("Unhandled failure: %s", what); };
+    std::function<void(const char*)> reporter = [](const char* what) {
+        qWarning("Unhandled failure: %s", what);
+    };
 };
 
 GateState& state() {
@@ -44,10 +46,16 @@ void EventGate::deliver(std::function<void()> handler) {
     s.running = false;
 }
 
-bool EventGate::busy() { return state().running; }
+bool EventGate::busy() {
+    return state().running;
+}
 
-void EventGate::runGuarded(const std::function<void()>& handler) { platform::runGuarded(handler); }
+void EventGate::runGuarded(const std::function<void()>& handler) {
+    platform::runGuarded(handler);
+}
 
-void EventGate::setUnhandledReporter(std::function<void(const char*)> reporter) { state().reporter = std::move(reporter); }
+void EventGate::setUnhandledReporter(std::function<void(const char*)> reporter) {
+    state().reporter = std::move(reporter);
+}
 
 } // namespace platform

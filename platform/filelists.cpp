@@ -5,12 +5,12 @@
 #include "platform/files.h"
 
 #include <QComboBox>
-#include <type_traits>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QtGlobal>
+#include <type_traits>
 
 namespace platform {
 namespace {
@@ -28,15 +28,20 @@ template <class F> auto guarded(F f) {
     };
 }
 
-QString q(const std::string& t) { return QString::fromStdString(t); }
-std::string native(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+QString q(const std::string& t) {
+    return QString::fromStdString(t);
+}
+std::string native(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
 
 // The absolute, clean form of a readable folder; Failure(NotFound / Access) otherwise.
 QString readableFolder(const std::string& path) {
     QFileInfo info(q(path));
     if (path.empty() || !info.exists() || !info.isDir())
         throw Failure(FailureKind::NotFound, "Path not found: " + path);
-    if (!info.isReadable() || !info.isExecutable()) throw Failure(FailureKind::Access, "Path/File access error: " + path);
+    if (!info.isReadable() || !info.isExecutable())
+        throw Failure(FailureKind::Access, "Path/File access error: " + path);
     return QDir::cleanPath(info.absoluteFilePath());
 }
 
@@ -54,19 +59,21 @@ DriveListBox::DriveListBox(QWidget* parent) : Control(new QComboBox(parent)) {
         drive_ = combo_->itemText(0).toStdString();
     }
     keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, guarded([this](int index) {
-        const std::string chosen = combo_->itemText(index).toStdString();
-        try {
-            setDrive(chosen);
-        } catch (const Failure& f) {
-            // A drive that cannot be read is not taken; the previous one stays.
-            qWarning("%s", f.what());
-            QSignalBlocker block(combo_);
-            combo_->setCurrentIndex(combo_->findText(q(drive_)));
-        }
-    })));
+                              const std::string chosen = combo_->itemText(index).toStdString();
+                              try {
+                                  setDrive(chosen);
+                              } catch (const Failure& f) {
+                                  // A drive that cannot be read is not taken; the previous one stays.
+                                  qWarning("%s", f.what());
+                                  QSignalBlocker block(combo_);
+                                  combo_->setCurrentIndex(combo_->findText(q(drive_)));
+                              }
+                          })));
 }
 
-std::string DriveListBox::Drive() const { return drive_; }
+std::string DriveListBox::Drive() const {
+    return drive_;
+}
 
 void DriveListBox::setDrive(const std::string& drive) {
     const std::string path = native(readableFolder(drive));
@@ -86,7 +93,8 @@ void DriveListBox::setDrive(const std::string& drive) {
 
 std::vector<std::string> DriveListBox::drives() const {
     std::vector<std::string> out;
-    for (int i = 0; i < combo_->count(); ++i) out.push_back(combo_->itemText(i).toStdString());
+    for (int i = 0; i < combo_->count(); ++i)
+        out.push_back(combo_->itemText(i).toStdString());
     return out;
 }
 
@@ -116,15 +124,16 @@ DirListBox::DirListBox(QWidget* parent) : Control(new QListWidget(parent)) {
     path_ = native(QDir::cleanPath(QDir::currentPath()));
     Refresh();
     // A double click opens the folder, as in the old folder list.
-    keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, guarded([this](QListWidgetItem* item) {
-        const std::string target = item->data(Qt::UserRole).toString().toStdString();
-        try {
-            setPath(target);
-        } catch (const Failure& f) {
-            qWarning("%s", f.what());
-            Refresh();
-        }
-    })));
+    keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_,
+                          guarded([this](QListWidgetItem* item) {
+                              const std::string target = item->data(Qt::UserRole).toString().toStdString();
+                              try {
+                                  setPath(target);
+                              } catch (const Failure& f) {
+                                  qWarning("%s", f.what());
+                                  Refresh();
+                              }
+                          })));
 }
 
 void DirListBox::setPath(const std::string& path) {
@@ -143,7 +152,7 @@ void DirListBox::Refresh() {
     const QString path = QDir::fromNativeSeparators(q(path_));
     // The folders from the root down to the shown one, then its sub-folders.
     QStringList chain;
-    for (QDir d(path);; ) {
+    for (QDir d(path);;) {
         chain.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp()) break;
     }
@@ -157,7 +166,8 @@ void DirListBox::Refresh() {
     if (!list_->count()) return;
     list_->setCurrentRow(list_->count() - 1);
     for (const std::string& sub : subFolders()) {
-        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + QFileInfo(q(sub)).fileName(), list_);
+        auto* item =
+            new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + QFileInfo(q(sub)).fileName(), list_);
         item->setData(Qt::UserRole, q(sub));
     }
 }
@@ -166,7 +176,8 @@ std::vector<std::string> DirListBox::subFolders() const {
     std::vector<std::string> out;
     QDir d(QDir::fromNativeSeparators(q(path_)));
     const auto entries = d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& e : entries) out.push_back(native(e.absoluteFilePath()));
+    for (const QFileInfo& e : entries)
+        out.push_back(native(e.absoluteFilePath()));
     return out;
 }
 
@@ -178,11 +189,11 @@ FileListBox::FileListBox(QWidget* parent) : Control(new QListWidget(parent)) {
     path_ = native(QDir::cleanPath(QDir::currentPath()));
     Refresh();
     keep(QObject::connect(list_, &QListWidget::itemClicked, list_, guarded([this] {
-        if (Click) Click();
-    })));
+                              if (Click) Click();
+                          })));
     keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, guarded([this] {
-        if (DblClick) DblClick();
-    })));
+                              if (DblClick) DblClick();
+                          })));
 }
 
 void FileListBox::setPath(const std::string& path) {
@@ -212,14 +223,18 @@ void FileListBox::Refresh() {
     list_->setCurrentRow(-1);
 }
 
-int FileListBox::ListCount() const { return list_->count(); }
+int FileListBox::ListCount() const {
+    return list_->count();
+}
 
 std::string FileListBox::List(int index) const {
     if (index < 0 || index >= list_->count()) return {};
     return list_->item(index)->text().toStdString();
 }
 
-int FileListBox::ListIndex() const { return list_->currentRow(); }
+int FileListBox::ListIndex() const {
+    return list_->currentRow();
+}
 
 void FileListBox::setListIndex(int index) {
     if (index < -1 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid property value");

@@ -11,7 +11,9 @@
 namespace platform {
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 [[noreturn]] void failFile(const QFileDevice& f, const std::string& path, bool writing = false) {
     std::string reason = f.errorString().toStdString();
@@ -33,11 +35,17 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
-std::string programFolder() { return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString(); }
+std::string programFolder() {
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString();
+}
 
-std::string homeFolder() { return QDir::toNativeSeparators(QDir::homePath()).toStdString(); }
+std::string homeFolder() {
+    return QDir::toNativeSeparators(QDir::homePath()).toStdString();
+}
 
-std::string separator() { return QString(QDir::separator()).toStdString(); }
+std::string separator() {
+    return QString(QDir::separator()).toStdString();
+}
 
 std::string joinPath(const std::string& folder, const std::string& name) {
     std::string sep = separator();
@@ -47,7 +55,9 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + sep + name;
 }
 
-std::string currentFolder() { return QDir::toNativeSeparators(QDir::currentPath()).toStdString(); }
+std::string currentFolder() {
+    return QDir::toNativeSeparators(QDir::currentPath()).toStdString();
+}
 
 void setCurrentFolder(const std::string& folder) {
     QFileInfo info(q(folder));
@@ -59,13 +69,19 @@ void setCurrentFolder(const std::string& folder) {
 void makeFolder(const std::string& folder) {
     QFileInfo info(q(folder));
     if (folder.empty()) throw Failure(FailureKind::NotFound, "Path not found: " + folder);
-    if (info.exists()) throw Failure(FailureKind::Access, "Path/File access error: " + folder + " exists already");
-    if (!QFileInfo(info.absolutePath()).isDir()) throw Failure(FailureKind::NotFound, "Path not found: " + folder);
+    if (info.exists())
+        throw Failure(FailureKind::Access, "Path/File access error: " + folder + " exists already");
+    if (!QFileInfo(info.absolutePath()).isDir())
+        throw Failure(FailureKind::NotFound, "Path not found: " + folder);
     if (!QDir().mkdir(q(folder))) throw Failure(FailureKind::Access, "Path/File access error: " + folder);
 }
 
-bool fileExists(const std::string& path) { return QFileInfo(q(path)).isFile(); }
-bool folderExists(const std::string& path) { return QFileInfo(q(path)).isDir(); }
+bool fileExists(const std::string& path) {
+    return QFileInfo(q(path)).isFile();
+}
+bool folderExists(const std::string& path) {
+    return QFileInfo(q(path)).isDir();
+}
 
 std::string readFile(const std::string& path) {
     QFile f(q(path));
@@ -79,7 +95,8 @@ std::string readFile(const std::string& path) {
 void replaceFile(const std::string& path, std::string_view contents) {
     QSaveFile f(q(path));
     if (!f.open(QIODevice::WriteOnly)) failFile(f, path, true);
-    if (f.write(contents.data(), static_cast<qint64>(contents.size())) != static_cast<qint64>(contents.size())) {
+    if (f.write(contents.data(), static_cast<qint64>(contents.size())) !=
+        static_cast<qint64>(contents.size())) {
         f.cancelWriting();
         throw Failure(FailureKind::Io, path + ": " + f.errorString().toStdString());
     }
@@ -101,11 +118,14 @@ std::string quoted(std::string_view text) {
 
 FieldReader::FieldReader(std::string text) : text_(std::move(text)) {}
 
-FieldReader FieldReader::fromFile(const std::string& path) { return FieldReader(readFile(path)); }
+FieldReader FieldReader::fromFile(const std::string& path) {
+    return FieldReader(readFile(path));
+}
 
 bool FieldReader::atEnd() const {
     std::size_t p = pos_;
-    while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t' || text_[p] == '\r' || text_[p] == '\n')) ++p;
+    while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t' || text_[p] == '\r' || text_[p] == '\n'))
+        ++p;
     return p >= text_.size();
 }
 
@@ -113,11 +133,13 @@ std::string FieldReader::next() {
     if (pos_ >= text_.size()) throw Failure(FailureKind::Io, "Input past end of file");
     auto isEnd = [&](std::size_t p) { return p >= text_.size(); };
     // Blanks before a field.
-    while (!isEnd(pos_) && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    while (!isEnd(pos_) && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+        ++pos_;
     std::string field;
     auto endField = [&] {
         // Past the field's terminator: a comma, or a line end (CR LF, CR or LF).
-        while (!isEnd(pos_) && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+        while (!isEnd(pos_) && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n')
+            ++pos_;
         if (isEnd(pos_)) return;
         if (text_[pos_] == ',') {
             ++pos_;
@@ -137,7 +159,8 @@ std::string FieldReader::next() {
         return field;
     }
     std::size_t start = pos_;
-    while (!isEnd(pos_) && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+    while (!isEnd(pos_) && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n')
+        ++pos_;
     field = text_.substr(start, pos_ - start);
     endField();
     return field;

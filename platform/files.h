@@ -19,7 +19,8 @@ std::string joinPath(const std::string& folder, const std::string& name);
 std::string currentFolder();
 // Failure(NotFound) when the folder does not exist, Failure(Access) when it cannot be entered.
 void setCurrentFolder(const std::string& folder);
-// Failure(Access) when the folder exists already or cannot be made, Failure(NotFound) when its parent is missing.
+// Failure(Access) when the folder exists already or cannot be made, Failure(NotFound) when its parent is
+// missing.
 void makeFolder(const std::string& folder);
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);

@@ -11,8 +11,12 @@
 namespace platform {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the numeric prefix of `s` (sign, digits, one separator, exponent);
 // `digits` tells whether a mantissa digit was seen.
@@ -20,17 +24,20 @@ std::size_t numericPrefix(std::string_view s, char sep, bool& digits) {
     std::size_t i = 0;
     digits = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    while (i < s.size() && isDigit(s[i])) ++i, digits = true;
+    while (i < s.size() && isDigit(s[i]))
+        ++i, digits = true;
     if (i < s.size() && s[i] == sep) {
         ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, digits = true;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, digits = true;
     }
     if (!digits) return 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
         if (j < s.size() && isDigit(s[j])) {
-            while (j < s.size() && isDigit(s[j])) ++j;
+            while (j < s.size() && isDigit(s[j]))
+                ++j;
             i = j;
         }
     }
@@ -75,7 +82,8 @@ std::string shortest(double value, int digits, char sep) {
 
 double leniently(std::string_view text) {
     std::size_t start = 0;
-    while (start < text.size() && isBlank(text[start])) ++start;
+    while (start < text.size() && isBlank(text[start]))
+        ++start;
     std::string_view rest = text.substr(start);
     bool digits = false;
     std::size_t n = numericPrefix(rest, '.', digits);
@@ -87,12 +95,16 @@ double leniently(std::string_view text) {
     }
 }
 
-double strictly(std::string_view text) { return strictly(text, regionalDecimalSeparator()); }
+double strictly(std::string_view text) {
+    return strictly(text, regionalDecimalSeparator());
+}
 
 double strictly(std::string_view text, char decimalSeparator) {
     std::size_t b = 0, e = text.size();
-    while (b < e && isBlank(text[b])) ++b;
-    while (e > b && isBlank(text[e - 1])) --e;
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
     std::string_view core = text.substr(b, e - b);
     bool digits = false;
     std::size_t n = numericPrefix(core, decimalSeparator, digits);
@@ -100,7 +112,9 @@ double strictly(std::string_view text, char decimalSeparator) {
     return parsePrefix(core, decimalSeparator);
 }
 
-double roundHalfEven(double value) { return std::nearbyint(value); }
+double roundHalfEven(double value) {
+    return std::nearbyint(value);
+}
 
 std::int16_t toInt16(double value) {
     double r = roundHalfEven(value);
@@ -114,7 +128,9 @@ std::int32_t toInt32(double value) {
     return static_cast<std::int32_t>(r);
 }
 
-std::string numberText(double value, char decimalSeparator) { return shortest(value, 15, decimalSeparator); }
+std::string numberText(double value, char decimalSeparator) {
+    return shortest(value, 15, decimalSeparator);
+}
 
 std::string singleText(float value, char decimalSeparator) {
     return shortest(static_cast<double>(value), 7, decimalSeparator);
@@ -136,8 +152,12 @@ const QLocale& regionalLocale() {
     return system;
 }
 
-void setRegionalLocale(const QLocale& locale) { overrideLocale() = locale; }
-void resetRegionalLocale() { overrideLocale().reset(); }
+void setRegionalLocale(const QLocale& locale) {
+    overrideLocale() = locale;
+}
+void resetRegionalLocale() {
+    overrideLocale().reset();
+}
 
 char regionalDecimalSeparator() {
     QString d = regionalLocale().decimalPoint();
@@ -148,7 +168,11 @@ std::string monthAbbreviation(int month) {
     return regionalLocale().monthName(month, QLocale::ShortFormat).toStdString();
 }
 
-std::string longDateFormat() { return regionalLocale().dateFormat(QLocale::LongFormat).toStdString(); }
-std::string longTimeFormat() { return regionalLocale().timeFormat(QLocale::LongFormat).toStdString(); }
+std::string longDateFormat() {
+    return regionalLocale().dateFormat(QLocale::LongFormat).toStdString();
+}
+std::string longTimeFormat() {
+    return regionalLocale().timeFormat(QLocale::LongFormat).toStdString();
+}
 
 } // namespace platform

@@ -54,10 +54,12 @@ void Workbook::saveAs(const std::string& path) {
         }
         for (const auto& [rc, text] : cells) {
             // Always a string cell: a text that starts with "=" stays a text.
-            lxw_error e = worksheet_write_string(ws, static_cast<lxw_row_t>(rc.first - 1),
-                                                 static_cast<lxw_col_t>(rc.second - 1), text.c_str(), nullptr);
+            lxw_error e =
+                worksheet_write_string(ws, static_cast<lxw_row_t>(rc.first - 1),
+                                       static_cast<lxw_col_t>(rc.second - 1), text.c_str(), nullptr);
             if (e != LXW_NO_ERROR && problem.empty())
-                problem = "cell (" + std::to_string(rc.first) + ", " + std::to_string(rc.second) + "): " + lxw_strerror(e);
+                problem = "cell (" + std::to_string(rc.first) + ", " + std::to_string(rc.second) +
+                          "): " + lxw_strerror(e);
         }
     }
     lxw_error err = workbook_close(wb);

@@ -49,7 +49,8 @@ std::string PtyPair::receive(std::size_t count, std::chrono::milliseconds timeou
     std::string out;
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (out.size() < count) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd p{master_, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

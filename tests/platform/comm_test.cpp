@@ -8,9 +8,9 @@
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -190,7 +190,9 @@ TEST_F(CommTest, ClosedPortRefusesInputOutputAndCount) {
 
 TEST_F(CommTest, OutputWritesExactlyTheBytesGiven) {
     comm.setPortOpen(true);
-    std::string bytes("\x02" "8\x03", 3);
+    std::string bytes("\x02"
+                      "8\x03",
+                      3);
     bytes += std::string("\0\xff\r\n\x06", 5);
     std::string big(5000, 'q');
     comm.Output(bytes);
@@ -315,7 +317,8 @@ TEST_F(CommTest, VanishedFarEndClosesThePortAndRaisesOneEventWithoutSpinning) {
 TEST_F(CommTest, InjectedErrorEventsReachTheHandlerInOrder) {
     comm.setPortOpen(true);
     const std::vector<int> numbers{1001, 1004, 1006, 1009, 1010, 1011};
-    for (int n : numbers) comm.injectEvent(n);
+    for (int n : numbers)
+        comm.injectEvent(n);
     EXPECT_TRUE(events.empty()); // delivered from the event loop, like the line's own
     ASSERT_TRUE(waitFor([&] { return events.size() == numbers.size(); }));
     EXPECT_EQ(events, numbers);
@@ -363,7 +366,7 @@ TEST_F(CommTest, HandlerIsNeverReenteredEvenInsideAModalMessageBox) {
     ASSERT_TRUE(waitFor([&] { return log.size() >= 7; }));
     pump(30);
     EXPECT_EQ(maxDepth, 1);
-    const std::vector<std::string> expected{"begin 2", "end 2",  "begin 1004", "end 1004",
+    const std::vector<std::string> expected{"begin 2", "end 2",       "begin 1004", "end 1004",
                                             "begin 2", "read second", "end 2"};
     EXPECT_EQ(log, expected);
 }

@@ -43,10 +43,14 @@ protected:
     Form form;
 };
 
-template <class W> W* as(const Control& c) { return qobject_cast<W*>(c.widget()); }
+template <class W> W* as(const Control& c) {
+    return qobject_cast<W*>(c.widget());
+}
 
 // Where a user clicks a check box or option button: on its indicator.
-QPoint indicator(const Control& c) { return QPoint(6, c.widget()->height() / 2); }
+QPoint indicator(const Control& c) {
+    return QPoint(6, c.widget()->height() / 2);
+}
 
 // ---------------------------------------------------------------- Form
 
@@ -272,7 +276,8 @@ TEST_F(ControlsTest, AUserClickOnAnOptionDoesTheSame) {
     QTest::mouseClick(b.widget(), Qt::LeftButton, {}, indicator(b));
     EXPECT_TRUE(b.Value());
     EXPECT_FALSE(a.Value());
-    QTest::mouseClick(b.widget(), Qt::LeftButton, {}, indicator(b)); // a click on the selected one keeps it selected
+    QTest::mouseClick(b.widget(), Qt::LeftButton, {},
+                      indicator(b)); // a click on the selected one keeps it selected
     EXPECT_TRUE(b.Value());
     EXPECT_EQ(clicks, (std::vector<std::string>{"a", "b", "b"}));
 }
@@ -334,7 +339,8 @@ TEST_F(ControlsTest, CommandButtonCaptionColourTipAndEnabled) {
     EXPECT_EQ(as<QPushButton>(button)->text(), "&Stop Plotting");
     button.setBackColor(rgb(255, 0, 0));
     EXPECT_EQ(button.BackColor(), rgb(255, 0, 0));
-    EXPECT_EQ(button.widget()->grab().toImage().pixelColor(3, button.widget()->height() / 2).red() > 200, true);
+    EXPECT_EQ(button.widget()->grab().toImage().pixelColor(3, button.widget()->height() / 2).red() > 200,
+              true);
     button.setToolTipText("Starts");
     EXPECT_EQ(button.ToolTipText(), "Starts");
     EXPECT_EQ(button.widget()->toolTip(), "Starts");
@@ -380,7 +386,8 @@ TEST_F(ControlsTest, MenuItemsCheckedEnabledAndAnIndexedGroup) {
         items[i]->Click = [&, i] {
             chosen.push_back(i);
             // The program keeps the group: the chosen one checked, the others not.
-            for (int j = 0; j < 3; ++j) items[j]->setChecked(j == i);
+            for (int j = 0; j < 3; ++j)
+                items[j]->setChecked(j == i);
         };
     }
     QTest::qWait(10);
@@ -452,7 +459,8 @@ TEST_F(ControlsTest, ListBoxAddsRemovesAndSelects) {
     EXPECT_EQ(list.ListCount(), 0);
 
     ListBox sorted(form.client(), true);
-    for (const char* t : {"pear", "Apple", "fig"}) sorted.AddItem(t);
+    for (const char* t : {"pear", "Apple", "fig"})
+        sorted.AddItem(t);
     EXPECT_EQ(sorted.List(0), "Apple");
     EXPECT_EQ(sorted.List(1), "fig");
     EXPECT_EQ(sorted.List(2), "pear");
@@ -460,7 +468,8 @@ TEST_F(ControlsTest, ListBoxAddsRemovesAndSelects) {
 
 TEST_F(ControlsTest, SortedDropDownTextIsAlwaysAnEntry) {
     ComboBox combo(form.client());
-    for (const char* t : {"05", "01", "12"}) combo.AddItem(t);
+    for (const char* t : {"05", "01", "12"})
+        combo.AddItem(t);
     EXPECT_EQ(combo.ListCount(), 3);
     EXPECT_EQ(combo.List(0), "01");
     EXPECT_EQ(combo.List(2), "12");
@@ -540,7 +549,8 @@ TEST_F(ControlsTest, StatusBarTextPanelsFromOne) {
     EXPECT_THROW((void)status.PanelText(4), Failure);
     auto labels = status.widget()->findChildren<QLabel*>();
     bool shown = false;
-    for (QLabel* l : labels) shown = shown || l->text() == "V7.3";
+    for (QLabel* l : labels)
+        shown = shown || l->text() == "V7.3";
     EXPECT_TRUE(shown);
     status.setPanelWidthTwips(2, 1500);
     EXPECT_EQ(status.PanelWidthTwips(2), 1500);
@@ -551,7 +561,8 @@ TEST_F(ControlsTest, StatusBarPanelsKeepTheirOrderWhenSized) {
     StatusBar status(form, 3);
     status.setPanelWidthTwips(1, 3000);
     status.setPanelWidthTwips(3, 1500);
-    for (int p = 1; p <= 3; ++p) status.setPanelText(p, "panel " + std::to_string(p));
+    for (int p = 1; p <= 3; ++p)
+        status.setPanelText(p, "panel " + std::to_string(p));
     QTest::qWait(20);
     std::vector<int> x;
     for (int p = 1; p <= 3; ++p) {
@@ -713,8 +724,8 @@ TEST_F(ControlsTest, AFailureEscapingAUserActionsHandlerIsReported) {
     form.QueryUnload = [](bool&) { throw Failure(FailureKind::Other, "query"); };
     form.close();
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(reports, (std::vector<std::string>{"Path/File access error", "Path/File access error", "Type mismatch",
-                                                 "no file", "query"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"Path/File access error", "Path/File access error",
+                                                 "Type mismatch", "no file", "query"}));
     EXPECT_EQ(box.Text(), "1");
     // A failure in a handler that the program ran itself reaches the program.
     EXPECT_THROW(box.setText("2"), Failure);

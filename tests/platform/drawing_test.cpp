@@ -81,7 +81,8 @@ TEST(PictureBoxTest, ClsClearsTheDrawingAndKeepsTheBackgroundPicture) {
     QImage grid(100, 50, QImage::Format_RGB32);
     grid.fill(Qt::white);
     for (int x = 9; x < 100; x += 10)
-        for (int y = 0; y < 50; ++y) grid.setPixel(x, y, qRgb(231, 227, 231));
+        for (int y = 0; y < 50; ++y)
+            grid.setPixel(x, y, qRgb(231, 227, 231));
     PictureBox pic(nullptr, 120, 60);
     pic.setPicture(grid);
     pic.Line(0, 20, 119, 20, kRed);
@@ -290,7 +291,8 @@ TEST_F(PrinterTest, DefaultPdfOutputMakesAPrinterCalledPdf) {
     }
     PrinterPage::setDefaultPdfOutput("");
     EXPECT_TRUE(pdfText(pdf).contains("via default"));
-    for (const auto& p : PrinterPage::Printers()) EXPECT_NE(p.deviceName, "PDF");
+    for (const auto& p : PrinterPage::Printers())
+        EXPECT_NE(p.deviceName, "PDF");
 }
 
 TEST_F(PrinterTest, WithoutAnyPrinterTheCurrentPrinterFails) {

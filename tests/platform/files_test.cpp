@@ -3,11 +3,11 @@
 #include "platform/filelists.h"
 #include "platform/files.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,7 +24,9 @@ void write(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-bool runningAsRoot() { return geteuid() == 0; }
+bool runningAsRoot() {
+    return geteuid() == 0;
+}
 
 // Keeps the current folder of the process as it was.
 class FolderTest : public ::testing::Test {
@@ -149,7 +151,8 @@ TEST_F(FolderTest, ReadFileFailures) {
 std::vector<std::string> allFields(const std::string& text) {
     FieldReader r(text);
     std::vector<std::string> out;
-    while (!r.atEnd()) out.push_back(r.next());
+    while (!r.atEnd())
+        out.push_back(r.next());
     return out;
 }
 
@@ -168,7 +171,8 @@ TEST(FieldReaderTest, TableOfLines) {
         {"12.5,\"Jan 05,2007\",-3\r\n", V{"12.5", "Jan 05,2007", "-3"}},
         {"a\rb\n", V{"a", "b"}},
     };
-    for (const auto& [text, fields] : cases) EXPECT_EQ(allFields(text), fields) << text;
+    for (const auto& [text, fields] : cases)
+        EXPECT_EQ(allFields(text), fields) << text;
 }
 
 TEST(FieldReaderTest, ReadingPastTheEndFails) {
@@ -204,7 +208,8 @@ protected:
         QDir d(dir.path());
         d.mkdir("Leak");
         d.mkdir("archive");
-        for (const char* f : {"Jan05A.1", "b.txt", "C.TXT", "noext", ".hidden"}) write(d.filePath(f), "x");
+        for (const char* f : {"Jan05A.1", "b.txt", "C.TXT", "noext", ".hidden"})
+            write(d.filePath(f), "x");
         write(d.filePath("Leak/Feb01A.1"), "x");
     }
 };
@@ -214,7 +219,8 @@ TEST_F(ListsTest, FileListShowsTheFolderFilesByPattern) {
     files.setPath(dir.path().toStdString());
     EXPECT_EQ(files.Path(), dir.path().toStdString());
     std::vector<std::string> names;
-    for (int i = 0; i < files.ListCount(); ++i) names.push_back(files.List(i));
+    for (int i = 0; i < files.ListCount(); ++i)
+        names.push_back(files.List(i));
     // "*.*" is every file, hidden ones aside, sorted by name.
     EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "C.TXT", "Jan05A.1", "noext"}));
     files.setPattern("*.txt");
@@ -284,7 +290,8 @@ TEST_F(ListsTest, FolderListShowsSubFoldersAndRunsChange) {
     folders.setPath(dir.path().toStdString() + "/"); // the same folder
     EXPECT_EQ(changes, 1);
     const std::string root = dir.path().toStdString();
-    EXPECT_EQ(folders.subFolders(), (std::vector<std::string>{joinPath(root, "archive"), joinPath(root, "Leak")}));
+    EXPECT_EQ(folders.subFolders(),
+              (std::vector<std::string>{joinPath(root, "archive"), joinPath(root, "Leak")}));
     // A double click on a sub-folder opens it.
     auto* list = qobject_cast<QListWidget*>(folders.widget());
     QListWidgetItem* leak = nullptr;

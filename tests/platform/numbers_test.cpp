@@ -24,14 +24,14 @@ TEST_P(Lenient, TakesTheLeadingNumericPart) {
     EXPECT_DOUBLE_EQ(leniently(GetParam().text), GetParam().value) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Lenient,
-                         ::testing::Values(LenientCase{"0123", 123}, LenientCase{"12ab", 12}, LenientCase{"abcd", 0},
-                                           LenientCase{"", 0}, LenientCase{"   42", 42}, LenientCase{"-7.5x", -7.5},
-                                           LenientCase{"+3", 3}, LenientCase{"1.5.6", 1.5},
-                                           LenientCase{".25", 0.25}, LenientCase{"1e3", 1000},
-                                           LenientCase{"2E-2z", 0.02}, LenientCase{"5e", 5}, LenientCase{"-", 0},
-                                           LenientCase{"1,5", 1}, LenientCase{"\t9\r\n", 9},
-                                           LenientCase{"0050", 50}, LenientCase{"  -0012.50  ", -12.5}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Lenient,
+    ::testing::Values(LenientCase{"0123", 123}, LenientCase{"12ab", 12}, LenientCase{"abcd", 0},
+                      LenientCase{"", 0}, LenientCase{"   42", 42}, LenientCase{"-7.5x", -7.5},
+                      LenientCase{"+3", 3}, LenientCase{"1.5.6", 1.5}, LenientCase{".25", 0.25},
+                      LenientCase{"1e3", 1000}, LenientCase{"2E-2z", 0.02}, LenientCase{"5e", 5},
+                      LenientCase{"-", 0}, LenientCase{"1,5", 1}, LenientCase{"\t9\r\n", 9},
+                      LenientCase{"0050", 50}, LenientCase{"  -0012.50  ", -12.5}));
 
 TEST(LenientRegional, AlwaysReadsThePoint) {
     setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -64,16 +64,17 @@ TEST_P(Strict, TakesTheWholeTextOrFails) {
 
 constexpr double kFails = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Strict,
-    ::testing::Values(StrictCase{"12.5", '.', 12.5}, StrictCase{"  12.5  ", '.', 12.5}, StrictCase{"050", '.', 50},
-                      StrictCase{"-3", '.', -3}, StrictCase{"+3", '.', 3}, StrictCase{"1E3", '.', 1000},
-                      StrictCase{".5", '.', 0.5}, StrictCase{"5.", '.', 5}, StrictCase{"", '.', kFails},
-                      StrictCase{"   ", '.', kFails}, StrictCase{"12ab", '.', kFails}, StrictCase{"abc", '.', kFails},
-                      StrictCase{"1 2", '.', kFails}, StrictCase{"-", '.', kFails}, StrictCase{".", '.', kFails},
-                      StrictCase{"1.2.3", '.', kFails}, StrictCase{"12,5", ',', 12.5},
-                      StrictCase{" -0,25 ", ',', -0.25}, StrictCase{"12.5", ',', kFails},
-                      StrictCase{"12,5", '.', kFails}));
+INSTANTIATE_TEST_SUITE_P(Table, Strict,
+                         ::testing::Values(StrictCase{"12.5", '.', 12.5}, StrictCase{"  12.5  ", '.', 12.5},
+                                           StrictCase{"050", '.', 50}, StrictCase{"-3", '.', -3},
+                                           StrictCase{"+3", '.', 3}, StrictCase{"1E3", '.', 1000},
+                                           StrictCase{".5", '.', 0.5}, StrictCase{"5.", '.', 5},
+                                           StrictCase{"", '.', kFails}, StrictCase{"   ", '.', kFails},
+                                           StrictCase{"12ab", '.', kFails}, StrictCase{"abc", '.', kFails},
+                                           StrictCase{"1 2", '.', kFails}, StrictCase{"-", '.', kFails},
+                                           StrictCase{".", '.', kFails}, StrictCase{"1.2.3", '.', kFails},
+                                           StrictCase{"12,5", ',', 12.5}, StrictCase{" -0,25 ", ',', -0.25},
+                                           StrictCase{"12.5", ',', kFails}, StrictCase{"12,5", '.', kFails}));
 
 TEST(StrictRegional, UsesTheRegionalSeparator) {
     setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -101,9 +102,9 @@ struct RoundCase {
 };
 
 TEST(WholeNumbers, RoundHalvesToEven) {
-    const RoundCase cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},       {3.5, 4},       {-0.5, 0},
-                               {-1.5, -2}, {-2.5, -2}, {2.4999, 2},    {2.5001, 3},    {-2.6, -3},
-                               {32767.4, 32767},       {-32768.5, -32768}, {0, 0}};
+    const RoundCase cases[] = {{0.5, 0},         {1.5, 2},           {2.5, 2},    {3.5, 4},    {-0.5, 0},
+                               {-1.5, -2},       {-2.5, -2},         {2.4999, 2}, {2.5001, 3}, {-2.6, -3},
+                               {32767.4, 32767}, {-32768.5, -32768}, {0, 0}};
     for (const RoundCase& c : cases) {
         EXPECT_EQ(toInt16(c.value), c.expected) << c.value;
         EXPECT_EQ(toInt32(c.value), c.expected) << c.value;
@@ -123,7 +124,8 @@ TEST(WholeNumbers, OutsideTheRangeIsAnOverflow) {
             EXPECT_EQ(f.kind(), FailureKind::Overflow) << v;
         }
     }
-    for (double v : {2147483647.5, -2147483648.6, 1e12, std::nan("")}) EXPECT_THROW((void)toInt32(v), Failure) << v;
+    for (double v : {2147483647.5, -2147483648.6, 1e12, std::nan("")})
+        EXPECT_THROW((void)toInt32(v), Failure) << v;
     EXPECT_EQ(toInt32(32768.0), 32768);
 }
 
@@ -149,13 +151,16 @@ TEST(NumberText, ShortestWithFifteenSignificantDigits) {
                               {100, "100"},
                               {1e20, "1E+20"},
                               {1.5e-20, "1.5E-20"}};
-    for (const TextCase& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
+    for (const TextCase& c : cases)
+        EXPECT_EQ(numberText(c.value), c.text) << c.value;
 }
 
 TEST(NumberText, SingleHasSevenDigits) {
-    const std::pair<float, const char*> cases[] = {
-        {0.1f, "0.1"}, {1.0f / 3.0f, "0.3333333"}, {12345.67f, "12345.67"}, {3.3f, "3.3"}, {-2.5f, "-2.5"}, {0, "0"}};
-    for (auto [v, t] : cases) EXPECT_EQ(singleText(v), t) << v;
+    const std::pair<float, const char*> cases[] = {{0.1f, "0.1"},           {1.0f / 3.0f, "0.3333333"},
+                                                   {12345.67f, "12345.67"}, {3.3f, "3.3"},
+                                                   {-2.5f, "-2.5"},         {0, "0"}};
+    for (auto [v, t] : cases)
+        EXPECT_EQ(singleText(v), t) << v;
 }
 
 TEST(NumberText, RegionalSeparator) {
@@ -171,9 +176,10 @@ TEST(FixedText, ExactlyNDecimalsWithALeadingZero) {
         double value;
         int decimals;
         const char* text;
-    } cases[] = {{0.5, 2, "0.50"}, {12, 1, "12.0"}, {-0.25, 1, "-0.2"}, {3.14159, 3, "3.142"},
-                 {7, 0, "7"},      {0.04, 1, "0.0"},  {1234.5, 2, "1234.50"}, {-3, 2, "-3.00"}};
-    for (const auto& c : cases) EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value;
+    } cases[] = {{0.5, 2, "0.50"}, {12, 1, "12.0"},  {-0.25, 1, "-0.2"},     {3.14159, 3, "3.142"},
+                 {7, 0, "7"},      {0.04, 1, "0.0"}, {1234.5, 2, "1234.50"}, {-3, 2, "-3.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value;
     // Long results are never cut.
     const std::string big = fixedText(1e308, 120);
     EXPECT_EQ(big.size(), 309u + 1u + 120u);
@@ -183,15 +189,20 @@ TEST(FixedText, ExactlyNDecimalsWithALeadingZero) {
 
 TEST(RegionalSettings, MonthsAndLongFormatsFollowTheLocale) {
     setRegionalLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (int m = 1; m <= 12; ++m) EXPECT_EQ(monthAbbreviation(m), months[m - 1]);
-    EXPECT_EQ(longDateFormat(), QLocale(QLocale::English, QLocale::UnitedStates).dateFormat(QLocale::LongFormat).toStdString());
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(monthAbbreviation(m), months[m - 1]);
+    EXPECT_EQ(longDateFormat(),
+              QLocale(QLocale::English, QLocale::UnitedStates).dateFormat(QLocale::LongFormat).toStdString());
     EXPECT_FALSE(longTimeFormat().empty());
     setRegionalLocale(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(regionalDecimalSeparator(), ',');
-    EXPECT_EQ(monthAbbreviation(2), QLocale(QLocale::French, QLocale::France).monthName(2, QLocale::ShortFormat).toStdString());
+    EXPECT_EQ(monthAbbreviation(2),
+              QLocale(QLocale::French, QLocale::France).monthName(2, QLocale::ShortFormat).toStdString());
     EXPECT_NE(monthAbbreviation(2), "Feb");
-    EXPECT_EQ(longTimeFormat(), QLocale(QLocale::French, QLocale::France).timeFormat(QLocale::LongFormat).toStdString());
+    EXPECT_EQ(longTimeFormat(),
+              QLocale(QLocale::French, QLocale::France).timeFormat(QLocale::LongFormat).toStdString());
     resetRegionalLocale();
     // Without an override the system's settings hold (the tests run in English).
     EXPECT_EQ(monthAbbreviation(1), QLocale::system().monthName(1, QLocale::ShortFormat).toStdString());

@@ -40,7 +40,8 @@ TEST(WorkbookTest, CellsAreStringCellsNeverFormulas) {
     EXPECT_FALSE(sheet.contains("<f>")) << sheet.toStdString();
     // Each cell is a shared string, at its row and column.
     for (const char* ref : {"A1", "B1", "A2", "C2"})
-        EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"%1\" t=\"s\">").arg(ref))) << ref << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"%1\" t=\"s\">").arg(ref)))
+            << ref << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("r=\"B2\""));
     const QString strings = unzipPart(path, "xl/sharedStrings.xml");
     for (const char* t : {"Date", "=SUM(A1:A3)", "0012.5", "Jan 05/07 &amp; &lt;x&gt;"})
