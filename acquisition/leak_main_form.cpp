@@ -329,11 +329,11 @@ void LeakMainForm::Command2_Click() {
 
 void LeakMainForm::Command4_Click() {
     LeftRightScreen.Cls();
+    leakLine_.valid = false; // the leak-limit line went with the rest
 }
 
 void LeakMainForm::Reset_Command_Click() {
     Text2.setText("0");
-    RealTimeTotal = 0;
     StartTime = s_.now();
 }
 

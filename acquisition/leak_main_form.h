@@ -109,7 +109,6 @@ public:
     double StartTime = 0;
     double SampleTime = 0;
     double ElapsedTime = 0;
-    double RealTimeTotal = 0;
     std::int16_t PlotPos = 0;
     std::int32_t PlotColourNumber = 0;
     std::int16_t TracesOnScreen = 0;
@@ -122,8 +121,10 @@ private:
     void showPlotFooter();
     // The leak-limit line is redrawn across the chart at every drawn point; it
     // is drawn again only when something may have been drawn over its row
-    // since, or its height, colour or the chart's scale changed, so the chart
-    // looks the same at a fraction of the cost.
+    // since, or its height, colour or the chart's scale changed, or the chart
+    // was cleared, so the chart looks the same at a fraction of the cost.
+    // Whatever else draws on LeftRightScreen must call touched() or clear it
+    // through Command4_Click.
     struct LeakLineDrawn {
         bool valid = false;
         float y = 0;

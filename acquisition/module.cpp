@@ -39,12 +39,13 @@ std::int32_t GetPlotBias(Session& s) {
 }
 
 void CalcPlotRange(Session& s) {
-    PlotRange r = calcPlotRange(inputs(s));
-    s.PlotMax = r.plotMax;
-    if (r.cut)
+    ScalingInputs in = inputs(s);
+    PlotTop top = plotTop(in);
+    s.PlotMax = top.plotMax;
+    if (top.cut)
         s.dialogs.messageBox("At maximum Y value. Y Axis Scaling Will Be Inaccurate", platform::Buttons::OK,
                              platform::Icon::None, "QM5275");
-    s.PlotMin = r.plotMin;
+    s.PlotMin = plotBottom(in, top.maxRaw, s.PlotMax);
 }
 
 void SetTimeBoxes(Session& s, double p) {
@@ -142,10 +143,9 @@ std::string MakeSaveFileName(Session& s) {
 void ScaleTrendChart(Session& s, std::int16_t width, std::int16_t& top, std::int16_t zero,
                      std::int16_t& bottom) {
     GraphSetup& g = s.graphSetup();
-    std::int16_t t = platform::toInt16(platform::strictly(g.HistMaxValue.Text(), '.'));
-    std::int16_t b = platform::toInt16(platform::strictly(g.HistMinValue.Text(), '.'));
-    top = t;
-    bottom = b;
+    // One after the other: a bottom that is no number leaves the new top set and the scale as it was.
+    top = platform::toInt16(platform::strictly(g.HistMaxValue.Text(), '.'));
+    bottom = platform::toInt16(platform::strictly(g.HistMinValue.Text(), '.'));
     s.main->LeftRightScreen.Scale(0, top, width, bottom);
 }
 

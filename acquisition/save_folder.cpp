@@ -32,8 +32,9 @@ void RecoverSaveFolder(const platform::Failure& failure, platform::Dialogs& dial
         return;
     }
     try {
-        // A folder that exists already is taken as it is; otherwise it is made.
-        if (!platform::folderExists(answer)) platform::makeFolder(answer);
+        // The answer names a folder to create: one that exists already cannot be, like one
+        // whose parent is missing, and the home folder is used instead.
+        platform::makeFolder(answer);
         platform::setCurrentFolder(answer);
     } catch (const platform::Failure& f) {
         dialogs.messageBox("The folder " + answer + " cannot be used for the leak files (" + f.what() +

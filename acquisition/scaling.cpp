@@ -30,22 +30,33 @@ std::int32_t plotBias(const ScalingInputs& in) {
     return m < 0 ? -m : 0;
 }
 
-PlotRange calcPlotRange(const ScalingInputs& in) {
-    PlotRange r;
-    double a = maxRawFlowCount(in);
+PlotTop plotTop(const ScalingInputs& in) {
+    PlotTop t;
+    t.maxRaw = maxRawFlowCount(in);
+    double a = t.maxRaw;
     double b = plotBias(in);
     if (a + b <= 32767) {
-        r.plotMax = toInt16(a + b);
+        t.plotMax = toInt16(a + b);
     } else {
-        r.plotMax = 32767;
-        r.cut = true;
+        t.plotMax = 32767;
+        t.cut = true;
     }
+    return t;
+}
+
+std::int16_t plotBottom(const ScalingInputs& in, std::int32_t maxRaw, std::int16_t plotMax) {
     double z = in.flowZero;
-    double e = z - (a - z) * 0.2;
-    if (e < 0)
-        r.plotMin = 0;
-    else
-        r.plotMin = toInt16(z - (r.plotMax - z) * 0.2);
+    double e = z - (maxRaw - z) * 0.2;
+    if (e < 0) return 0;
+    return toInt16(z - (plotMax - z) * 0.2);
+}
+
+PlotRange calcPlotRange(const ScalingInputs& in) {
+    PlotTop t = plotTop(in);
+    PlotRange r;
+    r.plotMax = t.plotMax;
+    r.cut = t.cut;
+    r.plotMin = plotBottom(in, t.maxRaw, t.plotMax);
     return r;
 }
 

@@ -37,6 +37,16 @@ struct PlotRange {
 // CalcPlotRange. Failure(Overflow) when a value leaves its whole-number range.
 PlotRange calcPlotRange(const ScalingInputs& in);
 
+// CalcPlotRange's two steps, which the program takes one after the other (the
+// top, with its message, stands even when the bottom then fails).
+struct PlotTop {
+    std::int32_t maxRaw = 0; // a, GetMaxRawFlowCount
+    std::int16_t plotMax = 0;
+    bool cut = false;
+};
+PlotTop plotTop(const ScalingInputs& in);
+std::int16_t plotBottom(const ScalingInputs& in, std::int32_t maxRaw, std::int16_t plotMax);
+
 // GetLeakLimitCount: round(Zp + Lp / F x (PlotMax - Zp)); Failure when F is 0.
 std::int32_t leakLimitCount(double pktFlowZero, double pktLeakLimit, double maximumFlow,
                             std::int16_t plotMax);

@@ -37,8 +37,8 @@ void LeakMainForm::PlotHist(std::int16_t& Y2) {
             PlotPos = static_cast<std::int16_t>(PlotPos + s_.chart.PixelsPerSample);
             SampleTime = s_.now();
             ElapsedTime = SampleTime - StartTime;
-            RealTimeTotal += ElapsedTime;
-            Text2.setText(platform::fixedText(RealTimeTotal, 1, '.'));
+            // The box's own total goes on: what it shows (or was typed or reset to) plus this interval.
+            Text2.setText(platform::fixedText(leniently(Text2.Text()) + ElapsedTime, 1, '.'));
             StartTime = s_.now();
         }
     }
@@ -85,6 +85,7 @@ void LeakMainForm::PlotTrendPoint(std::int16_t& x, std::int16_t& value, int /*wi
         comp = 0;
         last = LastTrendPoint{};
         LeftRightScreen.PSet(0, 0, GetPlotColour(s_, pen));
+        touched(0, 0);
         if (platform::strictly(s_.pkt.ZeroTimeCount, '.') != 0)
             LeftRightScreen.PSet(0, 0, GetPlotColour(s_, pen + 1));
     }

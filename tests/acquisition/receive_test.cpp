@@ -2,6 +2,7 @@
 // real windows.
 #include "acquisition/module.h"
 #include "fixture.h"
+#include "platform/failure.h"
 #include "platform/numbers.h"
 
 #include <QLocale>
@@ -226,6 +227,19 @@ TEST_F(ScalingWindowsTest, RangeAboveTheTopIsCutWithAMessage) {
     ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
     EXPECT_EQ(dialogs.last().text, "At maximum Y value. Y Axis Scaling Will Be Inaccurate");
     EXPECT_EQ(dialogs.last().title, "QM5275");
+}
+
+// The top is set and its message shown before the bottom is worked out; a
+// bottom outside the 16-bit range fails that last step only.
+TEST_F(ScalingWindowsTest, TopCutAndMessageStandWhenTheBottomOverflows) {
+    session->PlotMax = 111;
+    session->PlotMin = 22;
+    g().FlowZero.setText("50000"); // a = 51285, bottom 50000 - (32767 - 50000) x 0.2 = 53446.6
+    EXPECT_THROW(CalcPlotRange(*session), platform::Failure);
+    EXPECT_EQ(session->PlotMax, 32767);
+    EXPECT_EQ(session->PlotMin, 22);
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_EQ(dialogs.last().text, "At maximum Y value. Y Axis Scaling Will Be Inaccurate");
 }
 
 TEST_F(ScalingWindowsTest, TemperatureCompensationOffsetHeldUntilTheNextZeroPhase) {

@@ -133,11 +133,16 @@ TEST_F(StartupTest, EmptyAnswerMakesTheHomeFolderTheSaveFolder) {
 }
 
 TEST_F(StartupTest, FolderThatCannotBeMadeGivesAMessageAndTheHomeFolder) {
-    std::string answer = platform::joinPath(home, "missing/parent/Tests");
-    dialogs.type(answer);
-    make(true, false);
-    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
-    EXPECT_NE(dialogs.last().text.find(answer), std::string::npos);
-    EXPECT_EQ(platform::currentFolder(), home);
-    EXPECT_EQ(chooser->SelectedPath.Text(), home);
+    // A missing parent, and a folder that exists already: neither can be created.
+    std::string existing = platform::joinPath(home, "Existing");
+    QDir().mkpath(QString::fromStdString(existing));
+    for (const std::string& answer : {platform::joinPath(home, "missing/parent/Tests"), existing}) {
+        dialogs.clear();
+        dialogs.type(answer);
+        make(true, false);
+        ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u) << answer;
+        EXPECT_NE(dialogs.last().text.find(answer), std::string::npos);
+        EXPECT_EQ(platform::currentFolder(), home) << answer;
+        EXPECT_EQ(chooser->SelectedPath.Text(), home) << answer;
+    }
 }

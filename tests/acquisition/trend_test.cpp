@@ -2,6 +2,7 @@
 #include "acquisition/module.h"
 #include "acquisition/scaling.h"
 #include "fixture.h"
+#include "platform/failure.h"
 #include "platform/numbers.h"
 #include "tests/common/pty_pair.h"
 
@@ -58,7 +59,6 @@ TEST_F(TrendTest, DrawnOrNotByModeAndStatus) {
         session->ring.empty();
         main->PlotPos = 100;
         main->Text2.setText("0");
-        main->RealTimeTotal = 0;
         session->PrevTestStatus = c.status;
         base.zt = c.zt;
         session->SkipCounter = 5;
@@ -164,7 +164,7 @@ TEST_F(TrendTest, PenColoursAndCodesOutsideThePalette) {
 
 TEST_F(TrendTest, RealTimeGoesOnPast1000Seconds) {
     mode(0);
-    main->RealTimeTotal = 999.5;
+    main->Text2.setText("999.5");
     main->StartTime = clock;
     clock += 1;
     feed("R");
@@ -172,6 +172,30 @@ TEST_F(TrendTest, RealTimeGoesOnPast1000Seconds) {
     clock += 1000;
     feed("R");
     EXPECT_EQ(main->Text2.Text(), "2000.5");
+}
+
+// The box adds each interval to the total it shows: a total typed into it, or
+// one set back by "Reset Time", is where counting goes on.
+TEST_F(TrendTest, RealTimeAddsTheIntervalToTheTotalTheBoxShows) {
+    mode(0);
+    struct Case {
+        const char* shown; // the box before the drawn sample
+        double interval;
+        const char* after;
+    } cases[] = {{"12.3", 1.0, "13.3"}, {"0", 0.5, "0.5"}, {"250", 0.25, "250.2"}, {"abc", 2.0, "2.0"}};
+    for (const Case& c : cases) {
+        main->Text2.setText(c.shown);
+        main->StartTime = clock;
+        clock += c.interval;
+        feed("R");
+        EXPECT_EQ(main->Text2.Text(), c.after) << c.shown;
+    }
+    main->Text2.setText("40.0");
+    clock = 500;
+    main->Reset_Command_Click();
+    clock += 1.5;
+    feed("R");
+    EXPECT_EQ(main->Text2.Text(), "1.5");
 }
 
 TEST_F(TrendTest, ClearScreenKeepsPositionAndTheNextSegmentStartsAtTheLastPoint) {
@@ -219,4 +243,54 @@ TEST_F(TrendTest, LeakLimitLineStaysWholeWhileTracesCrossIt) {
     double y = leakLimitLineY(session->chart.ChartMin, session->chart.ChartMax, 5, 10);
     for (int x = 0; x < 770; x += 7)
         EXPECT_EQ(main->LeftRightScreen.pointColor(x, y), leak) << x;
+}
+
+// "Clear Screen" removes the line with the traces; the next drawn point draws
+// it again across the chart even when the trace stays far from its height.
+TEST_F(TrendTest, LeakLimitLineDrawnAgainAfterClearScreen) {
+    mode(0);
+    g().HistMaxValue.setText("1000");
+    g().HistMinValue.setText("400");
+    ResetTrendChart(*session);
+    g().LeakLimitCheckBox.setValue(1);
+    u().LeakLimit.setText("5");
+    main->PlotPos = 0;
+    session->last = {};
+    const platform::Color leak = GetPlotColour(*session, main->PlotColourNumber + 2);
+    feed("R", "0500");
+    feed("R", "0510");
+    ASSERT_EQ(main->LeftRightScreen.pointColor(600, 750), leak);
+    main->Command4_Click();
+    EXPECT_NE(main->LeftRightScreen.pointColor(600, 750), leak);
+    feed("R", "0500"); // far below the line at 750
+    for (int x = 0; x < 770; x += 7)
+        EXPECT_EQ(main->LeftRightScreen.pointColor(x, 750), leak) << x;
+}
+
+// The chart's top and bottom are taken from the range boxes one after the
+// other; a box that is no number fails the scaling and the picture keeps its scale.
+TEST_F(TrendTest, RangeBoxesThatAreNoNumbersLeaveTheScale) {
+    struct Case {
+        const char* top;
+        const char* bottom;
+        std::int16_t chartMax, chartMin;
+    } cases[] = {{"1200.5", "300.5", 1200, 300}, // halves to even
+                 {"1300", "abc", 1300, 300},     // the top is taken, the bottom fails
+                 {"x", "100", 1300, 300}};
+    for (const Case& c : cases) {
+        double scaleTop = main->LeftRightScreen.ScaleTop();
+        double scaleHeight = main->LeftRightScreen.ScaleHeight();
+        g().HistMaxValue.setText(c.top);
+        g().HistMinValue.setText(c.bottom);
+        bool ok = platform::passOver([&] { ResetTrendChart(*session); });
+        EXPECT_EQ(session->chart.ChartMax, c.chartMax) << c.top << " " << c.bottom;
+        EXPECT_EQ(session->chart.ChartMin, c.chartMin) << c.top << " " << c.bottom;
+        if (ok) {
+            EXPECT_EQ(main->LeftRightScreen.ScaleTop(), c.chartMax);
+            EXPECT_EQ(main->LeftRightScreen.ScaleHeight(), c.chartMin - c.chartMax);
+        } else {
+            EXPECT_EQ(main->LeftRightScreen.ScaleTop(), scaleTop);
+            EXPECT_EQ(main->LeftRightScreen.ScaleHeight(), scaleHeight);
+        }
+    }
 }
