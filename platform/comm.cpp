@@ -267,7 +267,16 @@ void CommControl::injectEvent(int number) {
 }
 
 bool CommControl::pull() {
-    if (!serial_ || !serial_->isOpen()) return false;
+    if (pulling_ || !serial_ || !serial_->isOpen()) return false;
+    {
+        // What the system holds counts as waiting too, also while the event
+        // loop has not run (a busy handler): take it into Qt's buffer first.
+        // Its readyRead comes back here and is passed by.
+        pulling_ = true;
+        serial_->waitForReadyRead(0);
+        pulling_ = false;
+    }
+    if (!serial_ || !serial_->isOpen()) return false; // the far end went away meanwhile
     const QByteArray data = serial_->readAll();
     if (data.isEmpty()) return false;
     std::size_t room = static_cast<std::size_t>(inBufferSize_) > buffer_.size()

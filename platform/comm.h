@@ -104,6 +104,7 @@ private:
     bool receivePending_ = false;
     bool overflowPending_ = false;
     bool lostReported_ = false;
+    bool pulling_ = false;
     unsigned generation_ = 0;
     LineErrorCounts counts_;
     bool hasCounts_ = false;

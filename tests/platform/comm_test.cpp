@@ -236,6 +236,23 @@ TEST_F(CommTest, InputCountAndInputLength) {
     EXPECT_EQ(comm.InBufferCount(), 0);
 }
 
+// A busy program (no event loop running) still sees what has arrived.
+TEST_F(CommTest, InputCountIncludesWhatArrivedWhileTheProgramWasBusy) {
+    comm.setPortOpen(true);
+    pty.send("busy!");
+    QDeadlineTimer deadline(5000);
+    while (comm.InBufferCount() < 5 && !deadline.hasExpired()) usleep(1000);
+    EXPECT_EQ(comm.InBufferCount(), 5);
+    pty.send("more");
+    deadline = QDeadlineTimer(5000);
+    std::string got;
+    while (got.size() < 9 && !deadline.hasExpired()) {
+        got += comm.Input();
+        usleep(1000);
+    }
+    EXPECT_EQ(got, "busy!more");
+}
+
 TEST_F(CommTest, ReceiveEventAtThresholdOne) {
     comm.setRThreshold(1);
     comm.setPortOpen(true);
