@@ -169,7 +169,9 @@ QM5275SetUp::QM5275SetUp(Session& session) : SettingsWindow(session) {
     at(Frame3, 8, 166, 684, 340);
     caption(Frame1.inner(), MaximumFlow, "Full Scale Flow in Engineering Units", 10, 24, 300, 120);
     at(ZeroShift, 10, 54, 300, 24);
-    caption(Frame2.inner(), TestSeries, "Test Series", 10, 22, 300, 120);
+    // The frame's caption names the box; no label of its own.
+    at(TestSeries, 10, 22, 120, 22);
+    TestSeries.setAccessibleName(Frame2.Caption());
     struct Row {
         platform::TextBox* box;
         const char* text;

@@ -192,9 +192,14 @@ TEST_F(ScalingWindowsTest, ReadStartTakesOverScaleAndZeroAndRescalesTheChart) {
 
     // Full-scale flow 100 and the same flow scale: the range is not recomputed ...
     u().MaximumFlow.setText("100");
+    g().HistMaxValue.setText("4095"); // the chart scaled elsewhere in between
+    g().HistMinValue.setText("0");
+    ResetTrendChart(*session);
     feed("S");
     feed("R");
     EXPECT_EQ(g().HistMaxValue.Text(), "1775");
+    EXPECT_EQ(session->chart.ChartMax, 1775); // ... and the chart is still rescaled to the boxes
+    EXPECT_EQ(session->chart.ChartMin, 233);
     // ... but a flow scale that differs from the last one recomputes it with the bias.
     feed("S");
     session->LastFlowScale = "";

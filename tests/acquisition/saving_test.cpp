@@ -67,6 +67,29 @@ TEST_F(SavingTest, DefaultNumbersAndCancel) {
     EXPECT_FALSE(platform::fileExists(file("0604A1.2")));
 }
 
+// The default number offered at each save of a run, after the answers before it.
+TEST_F(SavingTest, DefaultNumberAfterEachAnswer) {
+    struct Case {
+        const char* answer; // "" is Cancel
+        const char* offered;
+        const char* extAfter;
+    } cases[] = {{"", "1", ""},   // Cancel at the first save offers 1 again
+                 {"", "1", ""},   //
+                 {"7", "1", "1"}, // a typed number does not become the counter
+                 {"", "2", "1"},  // Cancel takes 2 back
+                 {"9", "2", "2"}, //
+                 {"abc", "3", "3"}};
+    for (const Case& c : cases) {
+        dialogs.type(c.answer);
+        main->Save_Click();
+        EXPECT_EQ(dialogs.last().defaultText, c.offered) << c.answer;
+        EXPECT_EQ(session->SaveExtNumber, c.extAfter) << c.answer;
+    }
+    EXPECT_TRUE(platform::fileExists(file("0604A1.7")));
+    EXPECT_TRUE(platform::fileExists(file("0604A1.9")));
+    EXPECT_TRUE(platform::fileExists(file("0604A1.abc")));
+}
+
 TEST_F(SavingTest, CancelKeepsTheRing) {
     record(5);
     dialogs.type("");

@@ -2,6 +2,8 @@
 #include "acquisition/module.h"
 #include "fixture.h"
 
+#include <QLabel>
+
 using namespace testsupport;
 using namespace acquisition;
 
@@ -34,6 +36,13 @@ TEST_F(WindowsTest, CaptionsAndDesignValues) {
     EXPECT_EQ(main->Stop_Command.ToolTipText(),
               "When green, plotting has stopped, when red plotting has started");
     EXPECT_EQ(u().MaximumFlow.accessibleName(), "Full Scale Flow in Engineering Units");
+}
+
+// The test series box stands in its frame with no caption of its own.
+TEST_F(WindowsTest, TestSeriesIsNamedByItsFrame) {
+    EXPECT_EQ(u().TestSeries.accessibleName(), "Test Series Identification");
+    for (const QLabel* l : u().findChildren<QLabel*>())
+        EXPECT_NE(l->text().toStdString(), "Test Series");
 }
 
 TEST_F(WindowsTest, Clamps) {

@@ -128,3 +128,26 @@ TEST_F(LoadFormTest, FolderThatCannotBeReadKeepsThePreviousOneWithAMessage) {
     EXPECT_NE(dialogs.last().text.find(gone), std::string::npos);
     EXPECT_EQ(form->File1.Path(), gone);
 }
+
+// A folder whose path already ends in the separator (the root) gets no second
+// one before the name.
+TEST_F(LoadFormTest, RootFolderGetsNoSecondSeparator) {
+    form->Dir1.setPath("/");
+    if (form->File1.ListCount() == 0) GTEST_SKIP() << "no file in the root folder to choose";
+    const std::string name = form->File1.List(0);
+    click(name);
+    form->OKButton_Click();
+    EXPECT_EQ(session->GraphFiles[0], "/" + name);
+}
+
+// Names after the 513th are not taken; the list keeps them all.
+TEST_F(LoadFormTest, AtMost513SlotsAreWritten) {
+    form->Dir1.setPath(a);
+    for (int i = 0; i < 515; ++i)
+        click(i % 2 ? "0604A1.2" : "0604A1.1");
+    form->OKButton_Click();
+    EXPECT_EQ(form->List1.ListCount(), 515);
+    EXPECT_EQ(session->GraphFiles.size(), 513u);
+    EXPECT_EQ(session->GraphFiles[511], platform::joinPath(a, "0604A1.2"));
+    EXPECT_EQ(session->GraphFiles[512], platform::joinPath(a, "0604A1.1"));
+}
