@@ -170,10 +170,14 @@ void LeakMainForm::Form_Load() {
     };
     step([&] { s_.StartupFolder = platform::currentFolder(); });
     std::optional<TestConfig> cfg;
-    // A missing or unreadable testconfig.txt shows nothing and keeps the design values.
-    passOver([&] {
-        cfg = parseTestConfig(platform::readFile(platform::joinPath(s_.StartupFolder, "testconfig.txt")));
-    });
+    // testconfig.txt shows nothing when it cannot be read. A missing file keeps the design
+    // values; one that is there but cannot be read gives 0 and empty, like one that holds no values.
+    const std::string configPath = platform::joinPath(s_.StartupFolder, "testconfig.txt");
+    try {
+        cfg = parseTestConfig(platform::readFile(configPath));
+    } catch (const std::exception&) {
+        if (platform::fileExists(configPath) || platform::folderExists(configPath)) cfg = parseTestConfig("");
+    }
     QM5275SetUp& u = s_.setUp();
     PenColour& pc = s_.penColour();
     if (cfg) {

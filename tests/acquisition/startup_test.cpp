@@ -86,6 +86,30 @@ TEST_F(StartupTest, TooFewValuesApplyZeroAndEmptyForTheRest) {
     EXPECT_EQ(main->MSComm1.CommPort(), 1);
 }
 
+// A testconfig.txt that is there but cannot be read applies 0 and empty, as
+// one without values does; only a missing file keeps the design values.
+TEST_F(StartupTest, UnreadableFileAppliesZeroAndEmpty) {
+    for (const char* kind : {"empty", "folder"}) {
+        const std::string path = platform::joinPath(startFolder, "testconfig.txt");
+        QDir(QString::fromStdString(path)).removeRecursively();
+        QFile::remove(QString::fromStdString(path));
+        if (std::string(kind) == "empty")
+            writeConfig("");
+        else
+            QDir().mkpath(QString::fromStdString(path));
+        make();
+        EXPECT_EQ(u().MaximumFlow.Text(), "0") << kind;
+        EXPECT_EQ(g().ScreenClearCountMax.Text(), "1") << kind;
+        EXPECT_EQ(g().LeakLimitCheckBox.Value(), 0) << kind;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(pc().ColourSelect(i).Text(), "") << kind;
+        EXPECT_EQ(main->Axis[10]->Caption(), "0") << kind;
+        EXPECT_TRUE(main->Trend_Screen_Item(2).Checked()) << kind;
+        EXPECT_EQ(main->MSComm1.CommPort(), 1) << kind;
+        EXPECT_EQ(dialogs.asked().size(), 0u) << kind;
+    }
+}
+
 TEST_F(StartupTest, ExitWritesBackWhatWasReadWithPoints) {
     writeConfig("1,25.5,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
     platform::setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
