@@ -19,9 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -54,9 +52,17 @@ std::string s(const QString& t) {
 
 // The caption without its access-key marker, for accessible names.
 QString plainCaption(const std::string& caption) {
-    QString c = q(caption);
-    c.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    return c;
+    std::string plain;
+    plain.reserve(caption.size());
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            plain.push_back(caption[i]);
+        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            plain.push_back('&'); // "&&" stands for one "&"
+            ++i;
+        }
+    }
+    return q(plain);
 }
 
 std::function<void(Form&)>& modalRunner() {
@@ -760,18 +766,37 @@ std::string TabControl::TabCaption(int index) const {
 
 // ---------------------------------------------------------------- StatusBar
 
-StatusBar::StatusBar(Form& form, int panels) : Control(new QStatusBar(&form)) {
-    auto* bar = static_cast<QStatusBar*>(widget());
-    bar->setSizeGripEnabled(false);
+StatusBar::StatusBar(Form& form, int panels) : Control(new QWidget(&form)) {
+    QWidget* bar = widget();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setAccessibleName(QStringLiteral("Status bar"));
+    bar->setFixedHeight(kPanelHeight);
+    bar->setMinimumWidth(0);
+    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (int i = 0; i < panels; ++i) {
         auto* label = new QLabel(bar);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setAccessibleName(QStringLiteral("Status panel %1").arg(i + 1));
-        bar->addPermanentWidget(label, 1);
+        label->setTextFormat(Qt::PlainText);
+        label->show();
         panels_.push_back(label);
+        widths_.push_back(kDefaultPanelWidth);
     }
+    layoutPanels();
     form.addBottomBar(bar);
+}
+
+// The panels lie end to end from the left edge, each at its own width; what
+// does not fit in the bar is cut off at its right edge, and a panel never
+// grows with its text.
+void StatusBar::layoutPanels() {
+    int x = 0;
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        int w = pixels(widths_[i]);
+        panels_[i]->setGeometry(x, 1, w, kPanelHeight - 2);
+        x += w;
+    }
 }
 
 std::string StatusBar::PanelText(int panel) const {
@@ -784,21 +809,13 @@ void StatusBar::setPanelText(int panel, const std::string& text) {
 }
 int StatusBar::PanelWidthTwips(int panel) const {
     if (panel < 1 || panel > PanelCount()) throw Failure(FailureKind::Range, "Index out of bounds");
-    return panels_[static_cast<std::size_t>(panel - 1)]->minimumWidth() * kTwipsPerPixel;
+    return widths_[static_cast<std::size_t>(panel - 1)];
 }
 void StatusBar::setPanelWidthTwips(int panel, int width) {
     if (panel < 1 || panel > PanelCount()) throw Failure(FailureKind::Range, "Index out of bounds");
-    QLabel* l = panels_[static_cast<std::size_t>(panel - 1)];
-    l->setMinimumWidth(pixels(width));
-    l->setProperty("qmFixedWidth", true);
-    // Panels with a width of their own do not stretch; all stay in their order.
-    auto* bar = static_cast<QStatusBar*>(widget());
-    for (QLabel* p : panels_)
-        bar->removeWidget(p);
-    for (QLabel* p : panels_) {
-        bar->addPermanentWidget(p, p->property("qmFixedWidth").toBool() ? 0 : 1);
-        p->show();
-    }
+    if (width < 0) throw Failure(FailureKind::Range, "Invalid property value");
+    widths_[static_cast<std::size_t>(panel - 1)] = width;
+    layoutPanels();
 }
 
 // ---------------------------------------------------------------- Toolbar

@@ -27,7 +27,6 @@ class QAction;
 class QListWidget;
 class QComboBox;
 class QTabWidget;
-class QStatusBar;
 class QToolBar;
 class QTimer;
 class QVBoxLayout;
@@ -352,11 +351,17 @@ public:
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     std::string PanelText(int panel) const;
     void setPanelText(int panel, const std::string& text);
+    // Panels lie end to end from the left at their widths (1440 twips unless
+    // set); the bar cuts off what does not fit, and a panel never grows with its text.
     int PanelWidthTwips(int panel) const;
     void setPanelWidthTwips(int panel, int width);
 
 private:
+    static constexpr int kPanelHeight = 22;
+    static constexpr int kDefaultPanelWidth = 1440;
+    void layoutPanels();
     std::vector<QLabel*> panels_;
+    std::vector<int> widths_;
 };
 
 // Buttons found by key.

@@ -335,6 +335,8 @@ TEST_F(ControlsTest, CommandButtonCaptionColourTipAndEnabled) {
     button.Click = [&] { ++clicks; };
     EXPECT_EQ(button.Caption(), "&Start Plotting");
     EXPECT_EQ(button.accessibleName(), "Start Plotting");
+    Label label(form.client(), "Temp && Flow &Limits");
+    EXPECT_EQ(label.accessibleName(), "Temp & Flow Limits");
     button.setCaption("&Stop Plotting");
     EXPECT_EQ(as<QPushButton>(button)->text(), "&Stop Plotting");
     button.setBackColor(rgb(255, 0, 0));
@@ -576,6 +578,32 @@ TEST_F(ControlsTest, StatusBarPanelsKeepTheirOrderWhenSized) {
     EXPECT_LT(x[0], x[1]);
     EXPECT_LT(x[1], x[2]);
     EXPECT_EQ(status.PanelWidthTwips(1), 3000);
+}
+
+TEST_F(ControlsTest, StatusBarPanelsLieEndToEndAtTheirWidthsAndNeverGrow) {
+    form.setSizeTwips(13155, 10650);
+    StatusBar status(form, 3);
+    const int widths[] = {9810, 2192, 6578}; // together wider than the window
+    for (int p = 1; p <= 3; ++p)
+        status.setPanelWidthTwips(p, widths[p - 1]);
+    status.setPanelText(1, std::string(300, 'x'));
+    form.show();
+    QTest::qWait(20);
+    auto panel = [&](int p) {
+        for (QLabel* l : status.widget()->findChildren<QLabel*>())
+            if (l->accessibleName() == QString("Status panel %1").arg(p)) return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    int x = 0;
+    for (int p = 1; p <= 3; ++p) {
+        QLabel* l = panel(p);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->x(), x) << "panel " << p;
+        EXPECT_EQ(l->width(), widths[p - 1] / 15) << "panel " << p;
+        x += widths[p - 1] / 15;
+    }
+    // The bar does not push the window wider than its design size.
+    EXPECT_EQ(form.width(), 13155 / 15);
 }
 
 TEST_F(ControlsTest, ToolbarButtonsByKey) {
