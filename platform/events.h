@@ -3,6 +3,7 @@
 // runs (also while it waits in a modal message box), further events wait in
 // order and are delivered after it returns.
 #include <functional>
+#include <type_traits>
 
 namespace platform {
 
@@ -19,5 +20,19 @@ public:
     // goes on. Default: a warning on standard error.
     static void setUnhandledReporter(std::function<void(const char*)> reporter);
 };
+
+// Wraps a slot so that a failure escaping the program's handler never
+// unwinds through Qt (which would end the program): it goes to the
+// unhandled reporter and the program goes on.
+template <class F> auto guarded(F f) {
+    return [f](auto&&... args) {
+        EventGate::runGuarded([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                f(args...);
+            else
+                f();
+        });
+    };
+}
 
 } // namespace platform

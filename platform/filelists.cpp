@@ -15,19 +15,6 @@
 namespace platform {
 namespace {
 
-// Wraps a slot so that a failure escaping the program's handler never
-// unwinds through Qt (which would end the program).
-template <class F> auto guarded(F f) {
-    return [f](auto&&... args) {
-        EventGate::runGuarded([&] {
-            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-                f(args...);
-            else
-                f();
-        });
-    };
-}
-
 QString q(const std::string& t) {
     return QString::fromStdString(t);
 }

@@ -1,4 +1,5 @@
 // The serial control against a real pseudo-terminal.
+#include "tests/common/wait.h"
 #include "platform/comm.h"
 #include "platform/events.h"
 #include "platform/failure.h"
@@ -24,21 +25,7 @@ using platform::FailureKind;
 
 namespace {
 
-// Runs the event loop until `done` holds or a generous deadline passes.
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer poll, deadline;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(2);
-    deadline.setSingleShot(true);
-    deadline.start(ms);
-    loop.exec();
-    return done();
-}
+using testsupport::waitFor;
 
 // Runs the event loop for a while (to see that nothing more happens).
 void pump(int ms) {

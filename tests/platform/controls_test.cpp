@@ -1,4 +1,5 @@
 // The controls' event rules, on real widgets (offscreen).
+#include "tests/common/wait.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/failure.h"
@@ -630,20 +631,7 @@ TEST_F(ControlsTest, ToolbarButtonsByKey) {
 
 // ---------------------------------------------------------------- Timer
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer poll, deadline;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(2);
-    deadline.setSingleShot(true);
-    deadline.start(ms);
-    loop.exec();
-    return done();
-}
+using testsupport::waitFor;
 
 TEST(TimerTest, TicksWhileEnabledWithAnInterval) {
     Timer t;

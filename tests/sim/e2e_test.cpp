@@ -1,6 +1,7 @@
 // The built qm5275-sim against the serial control of the platform layer: the
 // device it prints, the packets read back, the port closed and reopened, the
 // end after --tests, signals, a given device, the echo.
+#include "tests/common/wait.h"
 #include "platform/comm.h"
 #include "tests/common/pty_pair.h"
 
@@ -29,17 +30,7 @@ namespace {
 using platform::CommControl;
 using Clock = std::chrono::steady_clock;
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (Clock::now() >= deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+bool waitFor(const std::function<bool()>& done, int ms = 10000) { return testsupport::waitFor(done, ms); }
 
 // The simulator as a child process, its standard output and error on pipes.
 class SimProcess {
