@@ -3,7 +3,7 @@
 #include "paramset/settings.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "readonly_folder.h"
+#include "tests/common/readonly_folder.h"
 
 #include <QFile>
 #include <QLocale>
@@ -115,7 +115,7 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
     e[Tx::txtSerial].setText("77");
     m.InstrumentVersion = "V7.3";
     {
-        paramset_test::ReadOnlyFolder readOnly(dir.path());
+        testsupport::ReadOnlyFolder readOnly(dir.path());
         if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";
         SaveParamFile(path("old.QM"), m, e.ed);
     }

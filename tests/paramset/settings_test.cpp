@@ -1,7 +1,7 @@
 #include "bare_editor.h"
 #include "paramset/settings.h"
 #include "platform/files.h"
-#include "readonly_folder.h"
+#include "tests/common/readonly_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +150,7 @@ TEST(PortFile, FailedWriteReportsAndKeepsTheFormerFile) {
     Module1 m;
     m.CommPort = 4;
     {
-        paramset_test::ReadOnlyFolder readOnly(dir.path());
+        testsupport::ReadOnlyFolder readOnly(dir.path());
         if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";
         SaveCommPort(m, e.ed, dir.path().toStdString());
     }

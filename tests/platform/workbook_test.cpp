@@ -1,4 +1,5 @@
 // The workbook written by libxlsxwriter, read back from the .xlsx's XML.
+#include "tests/common/readonly_folder.h"
 #include "platform/failure.h"
 #include "platform/workbook.h"
 
@@ -116,18 +117,16 @@ TEST(WorkbookTest, SavingIntoAReadOnlyFolderFailsAndLeavesTheOldFileWhole) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old contents");
     }
-    chmod(locked.toLocal8Bit().constData(), 0555);
-    if (access(locked.toLocal8Bit().constData(), W_OK) == 0) {
-        chmod(locked.toLocal8Bit().constData(), 0755);
-        GTEST_SKIP() << "running with rights that ignore the folder's mode";
+    {
+        testsupport::ReadOnlyFolder readOnly(locked);
+        if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";
+        try {
+            wb.saveAs(old.toStdString());
+            ADD_FAILURE() << "saved into a read-only folder";
+        } catch (const Failure& f) {
+            EXPECT_TRUE(f.kind() == FailureKind::Access || f.kind() == FailureKind::Io);
+        }
     }
-    try {
-        wb.saveAs(old.toStdString());
-        ADD_FAILURE() << "saved into a read-only folder";
-    } catch (const Failure& f) {
-        EXPECT_TRUE(f.kind() == FailureKind::Access || f.kind() == FailureKind::Io);
-    }
-    chmod(locked.toLocal8Bit().constData(), 0755);
     QFile f(old);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old contents");
