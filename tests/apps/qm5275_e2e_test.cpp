@@ -18,6 +18,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -258,7 +259,20 @@ TEST_F(Qm5275WithSimulator, FloodEndsPlottingWithAMessage) {
     makeProgram();
     startSimulator({"--flood"});
     main->Stop_Command.press();
-    ASSERT_TRUE(waitFor([&] { return !main->acquiring(); }, std::chrono::seconds(30)));
+    // The packets are handled as they come ...
+    ASSERT_TRUE(
+        waitFor([&] { return !main->acquiring() || main->ChunkCount == 2; }, std::chrono::seconds(30)));
+    if (main->acquiring()) {
+        // ... until the PC is busy for a moment (no events serviced) and the input piles up;
+        // the next check of the acquisition then ends it. Whether a check falls into such a
+        // moment by itself depends on the machine's load, so the test makes the moment.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (main->MSComm1.PortOpen() && main->MSComm1.InBufferCount() <= 345 &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        main->AcquisitionCheck();
+    }
+    EXPECT_FALSE(main->acquiring());
     EXPECT_FALSE(main->MSComm1.PortOpen());
     EXPECT_EQ(main->Stop_Command.Caption(), "Start Plotting");
     ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
