@@ -172,7 +172,23 @@ std::string longDateFormat() {
     return regionalLocale().dateFormat(QLocale::LongFormat).toStdString();
 }
 std::string longTimeFormat() {
-    return regionalLocale().timeFormat(QLocale::LongFormat).toStdString();
+    // The regional long time as the old platform knew it: hours, minutes,
+    // seconds and the AM/PM marker, without the time zone that Qt's long
+    // format adds (its "t" fields, and the blank before them).
+    const QString f = regionalLocale().timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        const QChar c = f.at(i);
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t')) {
+            while (!out.isEmpty() && out.back().isSpace())
+                out.chop(1);
+            continue;
+        }
+        out.append(c);
+    }
+    return out.trimmed().toStdString();
 }
 
 } // namespace platform

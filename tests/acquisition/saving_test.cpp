@@ -1,4 +1,5 @@
 // Saving the ring as a test data file.
+#include "tests/common/readonly_folder.h"
 #include "fixture.h"
 
 #include <QDir>
@@ -173,14 +174,15 @@ TEST_F(SavingTest, WriteFailureNamesTheFileAndKeepsTheRing) {
 }
 
 TEST_F(SavingTest, FailedReplacementLeavesTheOlderFileWhole) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
     platform::replaceFile(file("0604A1.1"), "older\r\n");
     record(2);
-    chmod(saveFolder.c_str(), 0500);
-    dialogs.type("1");
-    dialogs.answer(platform::Answer::Yes);
-    main->Save_Click();
-    chmod(saveFolder.c_str(), 0700);
+    {
+        testsupport::ReadOnlyFolder readOnly(QString::fromStdString(saveFolder));
+        if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";
+        dialogs.type("1");
+        dialogs.answer(platform::Answer::Yes);
+        main->Save_Click();
+    }
     EXPECT_EQ(platform::readFile(file("0604A1.1")), "older\r\n");
     EXPECT_EQ(session->ring.HistCount, 2);
 }

@@ -195,14 +195,15 @@ TEST(RegionalSettings, MonthsAndLongFormatsFollowTheLocale) {
         EXPECT_EQ(monthAbbreviation(m), months[m - 1]);
     EXPECT_EQ(longDateFormat(),
               QLocale(QLocale::English, QLocale::UnitedStates).dateFormat(QLocale::LongFormat).toStdString());
-    EXPECT_FALSE(longTimeFormat().empty());
+    EXPECT_EQ(longTimeFormat(), "h:mm:ss AP"); // without the time zone Qt adds
+    setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(longTimeFormat(), "HH:mm:ss");
     setRegionalLocale(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(regionalDecimalSeparator(), ',');
     EXPECT_EQ(monthAbbreviation(2),
               QLocale(QLocale::French, QLocale::France).monthName(2, QLocale::ShortFormat).toStdString());
     EXPECT_NE(monthAbbreviation(2), "Feb");
-    EXPECT_EQ(longTimeFormat(),
-              QLocale(QLocale::French, QLocale::France).timeFormat(QLocale::LongFormat).toStdString());
+    EXPECT_EQ(longTimeFormat(), "HH:mm:ss");
     resetRegionalLocale();
     // Without an override the system's settings hold (the tests run in English).
     EXPECT_EQ(monthAbbreviation(1), QLocale::system().monthName(1, QLocale::ShortFormat).toStdString());
