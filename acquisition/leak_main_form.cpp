@@ -22,8 +22,7 @@ using platform::passOver;
 
 namespace {
 void at(platform::Control& c, int x, int y, int w, int h) {
-    c.move(x * platform::kTwipsPerPixel, y * platform::kTwipsPerPixel, w * platform::kTwipsPerPixel,
-           h * platform::kTwipsPerPixel);
+    c.movePixels(x, y, w, h);
 }
 constexpr int kChartLeft = 64;
 constexpr int kChartTop = 12;

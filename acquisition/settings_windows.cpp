@@ -14,10 +14,8 @@ using platform::leniently;
 using platform::numberText;
 
 namespace {
-// Places a control at a position and size given in pixels.
 void at(platform::Control& c, int x, int y, int w, int h) {
-    c.move(x * platform::kTwipsPerPixel, y * platform::kTwipsPerPixel, w * platform::kTwipsPerPixel,
-           h * platform::kTwipsPerPixel);
+    c.movePixels(x, y, w, h);
 }
 void sizeForm(platform::Form& f, int w, int h) {
     f.setFixedSizeTwips(w * platform::kTwipsPerPixel, h * platform::kTwipsPerPixel);

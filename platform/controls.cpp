@@ -247,6 +247,9 @@ std::string Control::accessibleName() const {
 void Control::move(int left, int top, int width, int height) {
     w_->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
 }
+void Control::movePixels(int left, int top, int width, int height) {
+    w_->setGeometry(left, top, width, height);
+}
 void Control::setFocus() {
     w_->setFocus();
 }

@@ -125,6 +125,8 @@ public:
     std::string accessibleName() const;
     // Position and size in twips within its parent.
     void move(int left, int top, int width, int height);
+    // The same in pixels, for windows laid out on the screen's grid.
+    void movePixels(int left, int top, int width, int height);
     void setFocus();
 
 protected:

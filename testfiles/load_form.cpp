@@ -11,8 +11,7 @@ namespace testfiles {
 
 namespace {
 void at(platform::Control& c, int x, int y, int w, int h) {
-    c.move(x * platform::kTwipsPerPixel, y * platform::kTwipsPerPixel, w * platform::kTwipsPerPixel,
-           h * platform::kTwipsPerPixel);
+    c.movePixels(x, y, w, h);
 }
 } // namespace
 
