@@ -235,26 +235,20 @@ std::optional<std::string> withDefaultExt(std::optional<std::string> path, const
 
 } // namespace
 
+std::optional<std::string> ScriptedDialogs::fileAnswer(Kind kind, const FileDialogOptions& options) {
+    asked_.push_back(Question{kind, titleOf(options.title), {}, Buttons::OKCancel, Icon::None, 1, {}, options});
+    if (files_.empty()) return std::nullopt;
+    auto f = files_.front();
+    files_.pop_front();
+    return withDefaultExt(std::move(f), options);
+}
+
 std::optional<std::string> ScriptedDialogs::openFile(const FileDialogOptions& options) {
-    Question q{Kind::OpenFile, titleOf(options.title), {}, Buttons::OKCancel, Icon::None, 1, {}, options};
-    asked_.push_back(q);
-    if (!files_.empty()) {
-        auto f = files_.front();
-        files_.pop_front();
-        return withDefaultExt(std::move(f), options);
-    }
-    return std::nullopt;
+    return fileAnswer(Kind::OpenFile, options);
 }
 
 std::optional<std::string> ScriptedDialogs::saveFile(const FileDialogOptions& options) {
-    Question q{Kind::SaveFile, titleOf(options.title), {}, Buttons::OKCancel, Icon::None, 1, {}, options};
-    asked_.push_back(q);
-    if (!files_.empty()) {
-        auto f = files_.front();
-        files_.pop_front();
-        return withDefaultExt(std::move(f), options);
-    }
-    return std::nullopt;
+    return fileAnswer(Kind::SaveFile, options);
 }
 
 } // namespace platform

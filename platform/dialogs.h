@@ -90,6 +90,7 @@ public:
     std::optional<std::string> saveFile(const FileDialogOptions& options) override;
 
 private:
+    std::optional<std::string> fileAnswer(Kind kind, const FileDialogOptions& options);
     std::vector<Question> asked_;
     std::deque<Answer> answers_;
     std::deque<std::string> inputs_;
