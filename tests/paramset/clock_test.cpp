@@ -38,6 +38,12 @@ TEST(OptionCode, DecodeWritesTheDisplays) {
         {"", "???", "", {"OFF", "OFF", "OFF", "OFF", "OFF"}},
         {"H9999001F", "CDR", "9999", {"ON", "ON", "ON", "ON", "ON"}},
         {"H9999FFFF", "CDR", "9999", {"OFF", "OFF", "OFF", "OFF", "OFF"}},
+        // One bit each: every option has its own box.
+        {"S060701", "ALD", "0607", {"ON", "OFF", "OFF", "OFF", "OFF"}},
+        {"S060702", "ALD", "0607", {"OFF", "ON", "OFF", "OFF", "OFF"}},
+        {"S060704", "ALD", "0607", {"OFF", "OFF", "ON", "OFF", "OFF"}},
+        {"S060708", "ALD", "0607", {"OFF", "OFF", "OFF", "ON", "OFF"}},
+        {"S060710", "ALD", "0607", {"OFF", "OFF", "OFF", "OFF", "ON"}},
     };
     paramset_test::BareEditor e;
     const Tx boxes[5] = {Tx::txtOptTempComp, Tx::txtRefFailure, Tx::txtOptSysZero, Tx::txtCCooler,

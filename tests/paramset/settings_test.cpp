@@ -103,6 +103,12 @@ TEST(PartList, AddAndRemove) {
     e.cmbParts.setText("30");
     RemovePartFromList("05", e.ed);
     EXPECT_EQ(e.cmbParts.Text(), "30");
+    // "7" equals no entry, so each call adds another "07"; removing takes only the first equal entry.
+    AddPartToList("7", e.ed);
+    AddPartToList("7", e.ed);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"07", "07", "07", "30"}));
+    RemovePartFromList("07", e.ed);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"07", "07", "30"}));
 }
 
 TEST(PortFile, StandsInTheProgramFolderUnderItsName) {

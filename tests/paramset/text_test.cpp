@@ -51,6 +51,7 @@ TEST(ZeroPad, Table) {
         {"12.5", 6, "0012.5"}, {"abc", 6, "000abc"},  {"-25", 6, "-00025"}, {"-", 3, "-00"},
         {"-1234", 3, "-1234"}, {"12-3", 6, "-00003"}, {"7", 0, "7"},        {"7", -3, "7"},
         {"2048", 6, "002048"}, {"", 6, "000000"},     {"1", 1, "1"},        {"x-", 2, "-0"},
+        {"1-2-3", 6, "-002-3"}, // the first "-" is the sign; a later one is text
     };
     for (const Case& c : cases) {
         std::string before = c.text;
@@ -66,7 +67,8 @@ TEST(PadRight, Table) {
         const char* result;
     };
     const Case cases[] = {{"abc", 6, "abc   "}, {"abcdef", 3, "abcdef"}, {"", 2, "  "},
-                          {"abc", 3, "abc"},    {"abc", -1, "abc"},      {"05", 6, "05    "}};
+                          {"abc", 3, "abc"},    {"abc", -1, "abc"},      {"05", 6, "05    "},
+                          {"abcde", 6, "abcde "}};
     for (const Case& c : cases)
         EXPECT_EQ(PadRight(c.text, c.width), c.result) << c.text << " " << c.width;
 }
