@@ -165,3 +165,66 @@ TEST_F(ControlTest, LostPortEndsAcquisitionWithAMessage) {
     ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
     EXPECT_NE(dialogs.last().text.find("was lost"), std::string::npos);
 }
+
+// The automatic mode clears the chart as the single-test mode does; the pens
+// go on from where they are.
+TEST_F(ControlTest, AutomaticModeClearsAfterEightTraces) {
+    main->Trend_Screen_Item_Click(2);
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 10; ++i) {
+        main->LeftRightScreen.PSet(5, 1000, platform::rgb(255, 0, 0));
+        press();
+        numbers.push_back(pc().plotnumbertext.Text());
+        bool cleared = main->LeftRightScreen.pointColor(5, 1000) != platform::rgb(255, 0, 0);
+        EXPECT_EQ(cleared, i == 9) << i;
+        press();
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "1"}));
+}
+
+// A start always begins with two receive events that only count.
+TEST_F(ControlTest, StartSetsTheChunkCountBackToZero) {
+    main->ChunkCount = 2;
+    press();
+    EXPECT_EQ(main->ChunkCount, 0);
+}
+
+// Choosing the port that is checked already changes nothing, even while plotting.
+TEST_F(ControlTest, ChoosingTheCheckedPortKeepsPlotting) {
+    press();
+    main->Setup_Item(0).trigger();
+    EXPECT_TRUE(main->MSComm1.PortOpen());
+    EXPECT_TRUE(main->acquiring());
+    EXPECT_EQ(main->MSComm1.CommPort(), 1);
+    EXPECT_TRUE(main->Setup_Item(0).Checked());
+}
+
+// The port's failure message says why the system refused it.
+TEST_F(ControlTest, PortFailureMessageGivesTheSystemsReason) {
+    mapComPort(1, platform::joinPath(home, "no-such-device"));
+    press();
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    const std::string& text = dialogs.last().text;
+    std::size_t at = text.find("cannot be opened: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_GT(text.size(), at + 18) << text;
+}
+
+// The backlog rule: 345 characters waiting (5 x the threshold of 69) are
+// still allowed, 346 end acquisition.
+TEST_F(ControlTest, BacklogLimitIsMoreThanFiveThresholds) {
+    press();
+    main->AcquisitionTimer.setEnabled(false);
+    main->MSComm1.OnComm = nullptr;
+    pty.send(std::string(345, 'x'));
+    ASSERT_TRUE(waitFor([&] { return main->MSComm1.InBufferCount() == 345; }));
+    main->AcquisitionCheck();
+    EXPECT_TRUE(main->acquiring());
+    EXPECT_TRUE(main->MSComm1.PortOpen());
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 0u);
+    pty.send("x");
+    ASSERT_TRUE(waitFor([&] { return main->MSComm1.InBufferCount() == 346; }));
+    main->AcquisitionCheck();
+    EXPECT_FALSE(main->acquiring());
+    EXPECT_FALSE(main->MSComm1.PortOpen());
+}

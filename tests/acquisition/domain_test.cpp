@@ -72,6 +72,12 @@ TEST(Scaling, WorkedExamples) {
         {10, 257, 490, 0, ZeroShiftState::Greyed, 0, 0, 0, 588, false},
         {10, 257, 490, 10, ZeroShiftState::Unchecked, 1785, 0, 1785, 231, false},
         {500, 257, 490, 0, ZeroShiftState::Unchecked, 64740, 12360, 32767, 0, true},
+        // the offset counts in the bias too
+        {100, 257, 490, 100, ZeroShiftState::Unchecked, 13440, 2100, 15540, 0, false},
+        // a top of exactly 32767 is not cut
+        {2, 20, 32747, 0, ZeroShiftState::Unchecked, 32767, 0, 32767, 32743, false},
+        // the bottom's test uses the full-scale count, its value the chart's top (with the bias)
+        {10, 257, 216, 0, ZeroShiftState::Checked, 1285, 41, 1326, -6, false},
     };
     for (const Case& c : cases) {
         ScalingInputs in{c.f, c.s, c.z, c.temp, c.shift};
@@ -96,11 +102,13 @@ TEST(Scaling, TimeScaleRowsByCycleTime) {
         double a;
         const char* caption; // nullptr: no row
         int pps, skip;
-    } cases[] = {{770, "/10", 1, 9},  {385, "/10", 1, 9},     {384, "/5", 1, 4},   {155, "/5", 1, 4},
-                 {154, "/2", 1, 1},   {78, "/2", 1, 1},       {77, "X1", 1, 0},    {62, "X1", 1, 0},
-                 {39, "X1", 1, 0},    {38, "X2", 2, 0},       {16, "X2", 2, 0},    {15, "X5", 5, 0},
-                 {10, "X5", 5, 0},    {9, "X10", 10, 0},      {0, "X10", 10, 0},   {771, nullptr, 0, 0},
-                 {-1, nullptr, 0, 0}, {384.5, nullptr, 0, 0}, {9.5, nullptr, 0, 0}};
+    } cases[] = {
+        {770, "/10", 1, 9},     {385, "/10", 1, 9},     {384, "/5", 1, 4},     {155, "/5", 1, 4},
+        {154, "/2", 1, 1},      {78, "/2", 1, 1},       {77, "X1", 1, 0},      {62, "X1", 1, 0},
+        {39, "X1", 1, 0},       {38, "X2", 2, 0},       {16, "X2", 2, 0},      {15, "X5", 5, 0},
+        {10, "X5", 5, 0},       {9, "X10", 10, 0},      {0, "X10", 10, 0},     {771, nullptr, 0, 0},
+        {-1, nullptr, 0, 0},    {384.5, nullptr, 0, 0}, {9.5, nullptr, 0, 0},  {770.5, nullptr, 0, 0},
+        {154.5, nullptr, 0, 0}, {77.5, nullptr, 0, 0},  {38.5, nullptr, 0, 0}, {15.5, nullptr, 0, 0}};
     for (const Case& c : cases) {
         auto row = timeScaleFor(c.a);
         if (!c.caption) {

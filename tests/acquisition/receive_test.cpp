@@ -267,3 +267,145 @@ TEST_F(ScalingWindowsTest, TemperatureCompensationOffsetHeldUntilTheNextZeroPhas
     feed("R", "0700");
     EXPECT_EQ(session->TempComp, 0);
 }
+
+// Every field of a packet lands in its box: distinct values in all 23 columns.
+TEST_F(ParseTest, EveryFieldGoesToItsBox) {
+    Pkt p;
+    p.version = "410";
+    p.part = "23";
+    p.mode = "C";
+    p.status = "Y";
+    p.completion = "A";
+    p.press = "125";
+    p.flow = "0617";
+    p.scale = "0300";
+    p.zero = "0480";
+    p.tb = "2";
+    p.zt = "015";
+    p.fill = "042";
+    p.stab = "036";
+    p.read = "120";
+    p.maxslope = "07";
+    p.minflow = "004";
+    p.tc = "1.25";
+    p.leak = "0003";
+    p.cal = "0012";
+    p.zsel = "2";
+    p.slope = "011";
+    p.neg = "013";
+    p.tol = "15";
+    feed(p);
+    struct Box {
+        platform::TextBox* box;
+        const char* text;
+    } boxes[] = {{&u().Version, "4.1"},        {&u().PartNumber, "23"},  {&u().PressReference, "125"},
+                 {&u().FlowZero, "0480"},      {&u().TimeBase, "0.1"},   {&u().FillTime, "4.2"},
+                 {&u().StabTime, "3.6"},       {&u().ReadTime, "12"},    {&u().LeakLimit, "0003"},
+                 {&u().CalLeak, "0012"},       {&u().PressureTol, "15"}, {&u().FlowSlopeLim, "011"},
+                 {&u().FlowNegLimit, "013"},   {&u().MinFlow, "004"},    {&u().MaxSlope, "07"},
+                 {&u().ZeroTime, "1.5"},       {&u().TCFactor, "1.25"},  {&st().Text1, "C"},
+                 {&st().Text2, "Y"},           {&st().Text3, "A"},       {&st().Text5, "617"},
+                 {&st().Text6, "300"},         {&st().Text7, "213"},     {&st().Text16, "STAB"},
+                 {&d().FlowScaleFactor, "300"}};
+    for (const Box& b : boxes)
+        EXPECT_EQ(b.box->Text(), b.text) << b.box->accessibleName();
+}
+
+// The older firmware hides all four new-firmware boxes and their captions.
+TEST_F(ParseTest, OlderFirmwareHidesAllEightNewFirmwareControls) {
+    QM5275SetUp& s = u();
+    platform::Control* controls[] = {&s.MinFlow, &s.MaxSlope, &s.ZeroTime, &s.TCFactor,
+                                     &s.Text4,   &s.Text5,    &s.Text9,    &s.Text14};
+    for (const char* version : {"400", "399", "410"}) {
+        feed(base.with(&Pkt::version, version).with(&Pkt::zt, "005"));
+        bool shown = std::string(version) != "399";
+        for (platform::Control* c : controls)
+            EXPECT_EQ(c->Visible(), shown) << version;
+    }
+}
+
+// A time count that is no number fails its step only: the box keeps its text.
+TEST_F(ParseTest, TimeCountThatIsNoNumberKeepsItsBox) {
+    feed(base.with(&Pkt::fill, "033"));
+    ASSERT_EQ(u().FillTime.Text(), "3.3");
+    feed(base.with(&Pkt::fill, "0x3").with(&Pkt::stab, "040"));
+    EXPECT_EQ(u().FillTime.Text(), "3.3");
+    EXPECT_EQ(u().StabTime.Text(), "4");
+}
+
+// Time base 1 s: the counts are seconds and the test start picks the scale
+// from them without dividing; a test start at Z picks it as at F.
+TEST_F(ScalingWindowsTest, TestStartAtZeroPhaseAndTheSkippingRows) {
+    struct Case {
+        const char* start; // the status after Y
+        const char* fill;
+        const char* caption;
+        int pps, skip;
+        const char* secPerDiv;
+        const char* label7;
+    } cases[] = {{"Z", "400", "/10", 1, 9, "10.00", "700"},
+                 {"F", "200", "/5", 1, 4, "5.00", "350"},
+                 {"Z", "100", "/2", 1, 1, "2.00", "140"},
+                 {"F", "020", "X2", 2, 0, "0.50", "35"}};
+    for (const Case& c : cases) {
+        Pkt p = base;
+        p.version = "400";
+        p.tb = "1";
+        p.zt = "000";
+        p.fill = c.fill;
+        p.stab = "000";
+        p.read = "000";
+        feed(p.with(&Pkt::status, "Y"));
+        feed(p.with(&Pkt::status, c.start));
+        EXPECT_EQ(g().TimeIncrement.Caption(), c.caption) << c.fill;
+        EXPECT_EQ(session->chart.PixelsPerSample, c.pps) << c.fill;
+        EXPECT_EQ(session->chart.SkipSamples, c.skip) << c.fill;
+        EXPECT_EQ(g().SecPerDiv.Text(), c.secPerDiv) << c.fill;
+        EXPECT_EQ(main->TimeAxis[7]->Caption(), c.label7) << c.fill;
+    }
+    // A cycle time without a row keeps the scale, but the time boxes are worked out again.
+    g().SecPerDiv.setText("3.00");
+    Pkt p = base;
+    p.tb = "1";
+    p.fill = "900";
+    feed(p.with(&Pkt::status, "Y"));
+    feed(p.with(&Pkt::status, "F"));
+    EXPECT_EQ(g().TimeIncrement.Caption(), "X2");
+    EXPECT_EQ(g().SecPerDiv.Text(), "0.50");
+    // No test start without the ready status before it.
+    feed(base.with(&Pkt::tb, "1").with(&Pkt::fill, "400").with(&Pkt::status, "R"));
+    feed(base.with(&Pkt::status, "F"));
+    EXPECT_EQ(g().TimeIncrement.Caption(), "X2");
+}
+
+// The read start copies the set-up values into the diagnostics and works out
+// the time boxes again; a zero selection other than CAL or STAB keeps the flow zero.
+TEST_F(ScalingWindowsTest, ReadStartDiagnosticsAndOtherZeroSelection) {
+    base.scale = "0300";
+    base.zsel = "3";
+    feed("S");
+    session->TempComp = 10;
+    g().SecPerDiv.setText("4.00");
+    feed("R");
+    EXPECT_EQ(g().FlowScaleFact.Text(), "300");
+    EXPECT_EQ(g().FlowZero.Text(), "490");
+    EXPECT_EQ(d().MaximumFlowSetUp.Text(), "10");
+    EXPECT_EQ(d().LeakLimitSetUp.Text(), "0005");
+    EXPECT_EQ(d().UncompensatedMaximumRawFlowCount.Text(), "1990"); // 10 x 10 x 300 / 20 + 490
+    EXPECT_EQ(d().CompensatedMaximumRawFlowCount.Text(), "2000");
+    EXPECT_EQ(g().SecPerDiv.Text(), "1.00");
+    EXPECT_EQ(g().TotalTimeDisplayed.Text(), "77.1");
+}
+
+// STAB: only the first R packet after S sets the flow zero; the leak-limit
+// count is worked out from the packet's own flow zero.
+TEST_F(ScalingWindowsTest, StabZeroOnlyAtTheReadStartAndTheLeakCountFromThePacketZero) {
+    base.zsel = "2";
+    feed("S", "0600");
+    feed("R", "0512");
+    feed("R", "0530");
+    EXPECT_EQ(g().FlowZero.Text(), "512");
+    // PlotMax 1285 + 512 = 1797; 490 + 5 / 10 x (1797 - 490) = 1143.5, halves to even
+    EXPECT_EQ(g().HistMaxValue.Text(), "1797");
+    EXPECT_EQ(d().LeakLimitCountCalculation.Text(), "1144");
+}

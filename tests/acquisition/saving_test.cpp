@@ -1,6 +1,6 @@
 // Saving the ring as a test data file.
-#include "tests/common/readonly_folder.h"
 #include "fixture.h"
+#include "tests/common/readonly_folder.h"
 
 #include <QDir>
 #include <sys/stat.h>
@@ -185,4 +185,40 @@ TEST_F(SavingTest, FailedReplacementLeavesTheOlderFileWhole) {
     }
     EXPECT_EQ(platform::readFile(file("0604A1.1")), "older\r\n");
     EXPECT_EQ(session->ring.HistCount, 2);
+}
+
+// Lines 2 to 5 take each box at its place; every sample line carries the
+// offset of the moment of saving; the footer ends with the long date and time.
+TEST_F(SavingTest, HeaderLinesTakeEachBoxAtItsPlace) {
+    struct Box {
+        platform::TextBox* box;
+        const char* text;
+    } boxes[] = {{&g().HistMaxValue, "1801"}, {&g().HistMinValue, "202"}, {&g().FlowZeroYaxisValue, "503"},
+                 {&g().SecPerDiv, "2.00"},    {&u().MaximumFlow, "40"},   {&u().PartNumber, "06"},
+                 {&u().FillTime, "7"},        {&u().StabTime, "8"},       {&u().ReadTime, "9.5"},
+                 {&u().Version, "4.1"},       {&u().FlowSlopeLim, "11"},  {&u().PressReference, "12"},
+                 {&u().LeakLimit, "13"},      {&u().CalLeak, "14"},       {&u().FlowZero, "15"},
+                 {&u().FlowNegLimit, "16"},   {&u().PressureTol, "17"},   {&u().TimeBase, "1"},
+                 {&u().MaxSlope, "18"},       {&u().TCFactor, "0.25"},    {&u().MinFlow, "19"},
+                 {&u().ZeroTime, "2.5"},      {&u().TestSeries, "LINE2"}};
+    for (const Box& b : boxes)
+        b.box->setText(b.text);
+    g().FlowZero.setText("499"); // the scaling window's flow zero is not saved
+    record(2);
+    session->TempComp = -7;
+    dialogs.type("4");
+    main->Save_Click();
+    std::string t = platform::readFile(file("0604LINE2.4"));
+    std::size_t end1 = t.find("\r\n");
+    ASSERT_NE(end1, std::string::npos);
+    EXPECT_EQ(
+        t.substr(0, end1),
+        "\"Part #06  ,Set Pressure: 12 PSI,  Cal Leak: 14 SCCM,  Thursday, June 4, 2026,  10:30:00 AM\"");
+    EXPECT_EQ(t.substr(end1 + 2), "1801,202,503,2,40\r\n"
+                                  "6,7,8,9.5,4.1,11,12\r\n"
+                                  "13,14,15,16,17,1\r\n"
+                                  "18,0.25,19,2.5,\"LINE2\"\r\n"
+                                  "0,500,-7,\"R\"\r\n"
+                                  "1,500,-7,\"R\"\r\n"
+                                  "0,0,-7,\"\"\r\n");
 }

@@ -170,3 +170,14 @@ TEST_F(StartupTest, FolderThatCannotBeMadeGivesAMessageAndTheHomeFolder) {
         EXPECT_EQ(chooser->SelectedPath.Text(), home) << answer;
     }
 }
+
+// Exit writes back each trend mode, port and leak-limit box value as read.
+TEST_F(StartupTest, ExitWritesBackEachModePortAndLeakLimitValue) {
+    for (const char* text : {"2,10,8,1,2\r\n14,0,8,9,10,11,12,13\r\n", "3,0.5,1,2,1\r\n0,1,2,3,4,5,6,7\r\n",
+                             "1,9999,8,1,0\r\n15,14,13,12,11,10,9,8\r\n"}) {
+        writeConfig(text);
+        make();
+        main->Exit_Click();
+        EXPECT_EQ(platform::readFile(platform::joinPath(startFolder, "testconfig.txt")), text);
+    }
+}

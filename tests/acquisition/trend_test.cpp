@@ -294,3 +294,107 @@ TEST_F(TrendTest, RangeBoxesThatAreNoNumbersLeaveTheScale) {
         }
     }
 }
+
+// The sample is the flow reading plus the plot bias; one outside the 16-bit
+// range skips the trend step for that packet.
+TEST_F(TrendTest, SampleValueIsTheFlowPlusThePlotBias) {
+    mode(0);
+    struct Case {
+        const char* fullScale;
+        const char* flow;
+        int recorded; // -1: not recorded
+    } cases[] = {{"10", "0490", 490}, {"100", "0490", 2570}, {"100", "0010", 2090}, {"9999", "0490", -1}};
+    for (const Case& c : cases) {
+        u().MaximumFlow.setText(c.fullScale);
+        session->ring.empty();
+        feed("R", c.flow);
+        if (c.recorded < 0) {
+            EXPECT_EQ(session->ring.HistCount, 0) << c.fullScale;
+        } else {
+            ASSERT_EQ(session->ring.HistCount, 1) << c.fullScale;
+            EXPECT_EQ(session->ring.HistValue[0], c.recorded) << c.fullScale;
+        }
+    }
+}
+
+// The position box shows the position each step starts from, once past 0.
+TEST_F(TrendTest, PositionBoxFollowsTheChartPosition) {
+    mode(0);
+    main->PlotPos = 0;
+    main->Text3.setText("");
+    feed("R");
+    EXPECT_EQ(main->Text3.Text(), "");
+    feed("R");
+    feed("R");
+    EXPECT_EQ(main->Text3.Text(), "2");
+}
+
+// In the read phase of a test with a zero phase, the compensated trace runs
+// at the flow plus the offset in the next pen; in other phases it is not drawn.
+TEST_F(TrendTest, CompensatedTraceInTheReadPhaseOnly) {
+    mode(0);
+    base.version = "400";
+    base.zt = "010";
+    session->HeldTempComp = 100;
+    session->PrevTestStatus = "R";
+    const platform::Color comp = GetPlotColour(*session, main->PlotColourNumber + 1);
+    ASSERT_NE(comp, platform::rgb(255, 255, 255));
+    main->PlotPos = 20;
+    session->last = {10, 500, 600};
+    feed("R", "0500");
+    EXPECT_EQ(session->TempComp, 100);
+    EXPECT_EQ(main->LeftRightScreen.pointColor(15, 600), comp);
+    main->PlotPos = 40;
+    session->last = {30, 500, 600};
+    feed("S", "0500");
+    EXPECT_EQ(main->LeftRightScreen.pointColor(35, 600), platform::rgb(255, 255, 255));
+}
+
+// The leak-limit line is drawn only while its box is checked, not greyed.
+TEST_F(TrendTest, GreyedLeakLimitBoxDrawsNoLine) {
+    mode(0);
+    g().HistMaxValue.setText("1000");
+    g().HistMinValue.setText("400");
+    ResetTrendChart(*session);
+    g().LeakLimitCheckBox.setValue(2);
+    u().LeakLimit.setText("5");
+    main->PlotPos = 10;
+    session->last = {0, 500, 500};
+    feed("R", "0500");
+    for (int x = 100; x < 770; x += 50)
+        EXPECT_NE(main->LeftRightScreen.pointColor(x, 750), platform::qbColor(8)) << x; // pen 2's gray
+}
+
+// Automatic: a test with a zero phase starts at Z; the trace restarts at
+// (0, 0), the time and the chunk count start again, a new pen, acquisition on.
+TEST_F(TrendTest, AutomaticReArmsAtTheZeroPhase) {
+    mode(2);
+    main->Stop_Command_Click();
+    int pen = main->PlotColourNumber;
+    base.version = "400";
+    base.zt = "010";
+    feed("Y");
+    main->Text2.setText("5.0");
+    main->PlotPos = 200;
+    feed("Z", "0600");
+    EXPECT_EQ(session->ring.HistPlotPos[0], 0);
+    EXPECT_EQ(session->ring.HistValue[0], 0);
+    EXPECT_EQ(session->ring.HistIndex, 0);
+    EXPECT_EQ(main->PlotPos, 0);
+    EXPECT_EQ(main->Text2.Text(), "0");
+    EXPECT_EQ(main->ChunkCount, 0);
+    EXPECT_EQ(main->PlotColourNumber, pen + 1);
+    EXPECT_EQ(main->Stop_Command.Caption(), "Stop Plotting");
+    EXPECT_TRUE(main->MSComm1.PortOpen());
+    EXPECT_TRUE(main->acquiring());
+}
+
+// Only the automatic mode saves by itself at the end of a test.
+TEST_F(TrendTest, SingleTestNeverSavesByItself) {
+    mode(1);
+    feed("R");
+    feed("Y");
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+    EXPECT_FALSE(platform::fileExists(platform::joinPath(saveFolder, "0604A1.1")));
+    EXPECT_GT(session->ring.HistCount, 0);
+}

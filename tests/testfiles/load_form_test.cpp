@@ -151,3 +151,20 @@ TEST_F(LoadFormTest, AtMost513SlotsAreWritten) {
     EXPECT_EQ(session->GraphFiles[511], platform::joinPath(a, "0604A1.2"));
     EXPECT_EQ(session->GraphFiles[512], platform::joinPath(a, "0604A1.1"));
 }
+
+// OK takes the files and hides the window; Refresh takes them and leaves it
+// shown; Cancel only hides it.
+TEST_F(LoadFormTest, OkAndCancelHideRefreshKeepsTheWindow) {
+    struct Case {
+        void (LoadForm::*button)();
+        bool shownAfter;
+    } cases[] = {{&LoadForm::OKButton_Click, false},
+                 {&LoadForm::RefreshFile_Click, true},
+                 {&LoadForm::CancelButton_Click, false}};
+    for (const Case& c : cases) {
+        form->ShowChooser();
+        ASSERT_TRUE(form->isVisible());
+        (form.get()->*c.button)();
+        EXPECT_EQ(form->isVisible(), c.shownAfter);
+    }
+}
