@@ -80,6 +80,8 @@ TEST(DisplayRules, RegionalComma) {
 TEST(Conversions, FileTextsToCounts) {
     EXPECT_EQ(WholeTimes10Of("2"), 20);
     EXPECT_EQ(WholeTimes10Of("3"), 30);
+    EXPECT_EQ(WholeTimes10Of("2.5"), 20); // rounded to a whole number first, halves to even
+    EXPECT_EQ(WholeTimes10Of("3.5"), 40);
     EXPECT_EQ(WholeOf("2.5"), 2);
     EXPECT_EQ(WholeOf("3.5"), 4);
     EXPECT_EQ(TenthsOf("1.50"), 15);
@@ -126,6 +128,31 @@ TEST(CompLimits, WorkedExamples) {
     // A factor between 0 and 1 lifts the bound above FlowMaxValue.
     ASSERT_TRUE(ComputeCompLimits(m, "490", "25.7", "0.5"));
     EXPECT_FLOAT_EQ(m.CompPosMax, 199.8f);
+}
+
+TEST(CompLimits, ArithmeticOfTheInstrument) {
+    // The flow factor is a double and the quotient is stored as a single: 780 / 25.7 is
+    // 30.3501949 as a single; a single flow factor would give 30.350193.
+    Module1 m = withDecimals(1, 0);
+    m.FlowMaxValue = 99.9f;
+    ASSERT_TRUE(ComputeCompLimits(m, "490", "25.7", "0"));
+    EXPECT_EQ(m.CompNegFlowMax, 30.3501949f);
+    // The division by the temperature factor is a single one: 7990 / 8.2 = 974.390259 as a
+    // single, divided by 1.1 in single precision is 885.809326 (885.809265 in double).
+    Module1 wide = withDecimals(0, 0);
+    wide.FlowMaxValue = 999;
+    ASSERT_TRUE(ComputeCompLimits(wide, "100", "8.2", "1.1"));
+    EXPECT_EQ(wide.CompPosFlowMax, 974.390259f);
+    EXPECT_EQ(wide.CompPosMax, 885.809326f);
+    // The negative side is limited to FlowMaxValue too: (4000 - 100) * 2 / 25.7 = 303.5.
+    ASSERT_TRUE(ComputeCompLimits(m, "4000", "25.7", "0"));
+    EXPECT_FLOAT_EQ(m.CompNegFlowMax, 99.9f);
+    EXPECT_FLOAT_EQ(m.CompPosFlowMax, 7.3929963f);
+    // The flow zero is read as the nearest whole number, halves to even: 489.5 is 490.
+    Module1 half = withDecimals(1, 0);
+    half.FlowMaxValue = 99.9f;
+    ASSERT_TRUE(ComputeCompLimits(half, "489.5", "25.7", "0"));
+    EXPECT_EQ(half.CompNegFlowMax, 30.3501949f);
 }
 
 TEST(CompLimits, NegativeBoundForSmallFlowZero) {
@@ -191,6 +218,13 @@ TEST(GrossLimit, FollowsTheLeakLimitUpwards) {
     r = GrossCheck("150", "11", 1);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->scroll);
+    // The scaled leak limit is rounded to the nearest whole number; 0 and 999 are within range.
+    const std::pair<const char*, int> follows[] = {{"99.9", 999}, {"0", 0}, {"0.7", 7}, {"12.56", 126}};
+    for (auto [leak, scroll] : follows) {
+        r = GrossCheck(leak, "-1", 1);
+        ASSERT_TRUE(r) << leak;
+        EXPECT_EQ(r->scroll, scroll) << leak;
+    }
 }
 
 TEST(CustomerCode, WhatStays) {
