@@ -1,5 +1,7 @@
 // Start-up from and exit to testconfig.txt, and the save-folder recovery.
+#include "acquisition/save_folder.h"
 #include "fixture.h"
+#include "platform/failure.h"
 #include "platform/numbers.h"
 
 #include <QFile>
@@ -180,4 +182,32 @@ TEST_F(StartupTest, ExitWritesBackEachModePortAndLeakLimitValue) {
         main->Exit_Click();
         EXPECT_EQ(platform::readFile(platform::joinPath(startFolder, "testconfig.txt")), text);
     }
+}
+
+// No trend mode checked is written as 0.
+TEST_F(StartupTest, NoTrendModeCheckedIsWrittenAsZero) {
+    make();
+    for (int i = 0; i < 3; ++i)
+        main->Trend_Screen_Item(i).setChecked(false);
+    main->Exit_Click();
+    EXPECT_EQ(platform::readFile(platform::joinPath(startFolder, "testconfig.txt")).substr(0, 2), "0,");
+}
+
+// The recovery by the failure's kind: an access failure shows its message and
+// changes nothing; any other failure but a missing folder shows nothing.
+TEST_F(StartupTest, RecoveryOfAnAccessFailureOnlyShowsItsMessage) {
+    make();
+    const std::string folder = platform::currentFolder();
+    RecoverSaveFolder(platform::Failure(platform::FailureKind::Access, "denied"), dialogs, *chooser,
+                      kStartupRecoveryTitle);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.last().kind, Kind::MessageBox);
+    EXPECT_EQ(dialogs.last().text, "Path / File access error.");
+    EXPECT_EQ(dialogs.last().title, "QM5275");
+    EXPECT_EQ(dialogs.last().buttons, platform::Buttons::OK);
+    RecoverSaveFolder(platform::Failure(platform::FailureKind::Other, "other"), dialogs, *chooser,
+                      kStartupRecoveryTitle);
+    EXPECT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(platform::currentFolder(), folder);
+    EXPECT_EQ(chooser->SelectedPath.Text(), saveFolder);
 }

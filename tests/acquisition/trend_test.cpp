@@ -398,3 +398,24 @@ TEST_F(TrendTest, SingleTestNeverSavesByItself) {
     EXPECT_FALSE(platform::fileExists(platform::joinPath(saveFolder, "0604A1.1")));
     EXPECT_GT(session->ring.HistCount, 0);
 }
+
+// A point that does not lie right of the last one draws nothing, not even
+// the leak-limit line (here after "Clear Screen" took the line away).
+TEST_F(TrendTest, PointAtTheLastPositionDrawsNothing) {
+    mode(0);
+    g().HistMaxValue.setText("1000");
+    g().HistMinValue.setText("400");
+    ResetTrendChart(*session);
+    g().LeakLimitCheckBox.setValue(1);
+    u().LeakLimit.setText("5");
+    main->PlotPos = 10;
+    session->last = {0, 500, 500};
+    feed("R", "0500");
+    const platform::Color leak = GetPlotColour(*session, main->PlotColourNumber + 2);
+    ASSERT_EQ(main->LeftRightScreen.pointColor(300, 750), leak);
+    main->Command4_Click();
+    main->PlotPos = 10; // the last point was drawn at 10
+    feed("R", "0900");
+    EXPECT_NE(main->LeftRightScreen.pointColor(300, 750), leak);
+    EXPECT_EQ(session->ring.HistCount, 2); // recorded all the same
+}

@@ -168,3 +168,35 @@ TEST_F(LoadFormTest, OkAndCancelHideRefreshKeepsTheWindow) {
         EXPECT_EQ(form->isVisible(), c.shownAfter);
     }
 }
+
+// A drive or folder that vanishes as it is chosen cannot be read: a message,
+// and the lists go back to the drive and folder shown before.
+TEST_F(LoadFormTest, DriveOrFolderThatCannotBeReadGoesBackToThePreviousOne) {
+    std::string gone = platform::joinPath(root, "vanishing");
+    auto vanishFirst = [&](std::function<void()>& change) {
+        std::function<void()> handler = change;
+        change = [gone, handler] {
+            QDir(QString::fromStdString(gone)).removeRecursively();
+            handler();
+        };
+        return handler;
+    };
+    // The folder list.
+    form->Dir1.setPath(a);
+    QDir().mkpath(QString::fromStdString(gone));
+    std::function<void()> dirHandler = vanishFirst(form->Dir1.Change);
+    form->Dir1.setPath(gone);
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find(gone), std::string::npos);
+    EXPECT_EQ(form->Dir1.Path(), a);
+    EXPECT_EQ(form->File1.Path(), a);
+    form->Dir1.Change = dirHandler;
+    // The drive list.
+    const std::string drive = form->Drive1.Drive();
+    QDir().mkpath(QString::fromStdString(gone));
+    vanishFirst(form->Drive1.Change);
+    form->Drive1.setDrive(gone);
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 2u);
+    EXPECT_NE(dialogs.last().text.find(gone), std::string::npos);
+    EXPECT_EQ(form->Drive1.Drive(), drive);
+}
