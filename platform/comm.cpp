@@ -15,13 +15,6 @@ namespace {
     throw Failure(kind, what);
 }
 
-struct LineSettings {
-    qint32 baud;
-    QSerialPort::Parity parity;
-    QSerialPort::DataBits data;
-    QSerialPort::StopBits stop;
-};
-
 std::string trimmed(const std::string& t) {
     std::size_t b = t.find_first_not_of(" \t");
     if (b == std::string::npos) return {};
@@ -29,8 +22,20 @@ std::string trimmed(const std::string& t) {
     return t.substr(b, e - b + 1);
 }
 
+// Applies the settings; a pseudo-terminal may refuse parts of them (it has no
+// line), which is not an error of ours.
+void apply(QSerialPort& port, const LineSettings& s) {
+    port.setBaudRate(s.baud);
+    port.setParity(s.parity);
+    port.setDataBits(s.data);
+    port.setStopBits(s.stop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+} // namespace
+
 // "baud,parity,data,stop", as "9600,N,8,1".
-LineSettings parseSettings(const std::string& text) {
+LineSettings parseCommSettings(const std::string& text) {
     const std::string bad = "Invalid port settings '" + text + "'";
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -103,18 +108,6 @@ LineSettings parseSettings(const std::string& text) {
     return s;
 }
 
-// Applies the settings; a pseudo-terminal may refuse parts of them (it has no
-// line), which is not an error of ours.
-void apply(QSerialPort& port, const LineSettings& s) {
-    port.setBaudRate(s.baud);
-    port.setParity(s.parity);
-    port.setDataBits(s.data);
-    port.setStopBits(s.stop);
-    port.setFlowControl(QSerialPort::NoFlowControl);
-}
-
-} // namespace
-
 CommControl::CommControl() = default;
 
 CommControl::~CommControl() {
@@ -142,7 +135,7 @@ std::string CommControl::deviceFor(int port) {
 }
 
 void CommControl::setSettings(const std::string& settings) {
-    LineSettings s = parseSettings(settings);
+    LineSettings s = parseCommSettings(settings);
     settings_ = settings;
     if (PortOpen()) apply(*serial_, s);
 }
@@ -174,7 +167,7 @@ void CommControl::setPortOpen(bool open) {
         lastError_ = port->errorString().toStdString();
         fail(FailureKind::Port, "Cannot open port '" + device + "': " + lastError_);
     }
-    apply(*port, parseSettings(settings_));
+    apply(*port, parseCommSettings(settings_));
     // What the line delivered before this opening is not ours.
     port->clear();
     if (serial_) serial_->disconnect(this);

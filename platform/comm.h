@@ -18,13 +18,25 @@
 #include "platform/lineerrors.h"
 
 #include <QObject>
+#include <QSerialPort>
 #include <functional>
 #include <memory>
 #include <string>
 
-class QSerialPort;
-
 namespace platform {
+
+// What a settings text asks of the line.
+struct LineSettings {
+    qint32 baud;
+    QSerialPort::Parity parity;
+    QSerialPort::DataBits data;
+    QSerialPort::StopBits stop;
+};
+
+// "baud,parity,data,stop", for example "9600,N,8,1" (parity N, E, O, M or S
+// in either case; 5 to 8 data bits; 1, 1.5 or 2 stop bits). Failure(Argument)
+// for a text it cannot take.
+LineSettings parseCommSettings(const std::string& settings);
 
 class CommControl : public QObject {
     Q_OBJECT

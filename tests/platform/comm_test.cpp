@@ -1,9 +1,9 @@
 // The serial control against a real pseudo-terminal.
-#include "tests/common/wait.h"
 #include "platform/comm.h"
 #include "platform/events.h"
 #include "platform/failure.h"
 #include "tests/common/pty_pair.h"
+#include "tests/common/wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -97,6 +97,31 @@ TEST(CommSettings, BadTextsAreRefusedAndTheOldSettingsStay) {
     }
 }
 
+TEST(CommSettings, TheTextNamesSpeedParityDataAndStopBits) {
+    struct Case {
+        const char* text;
+        qint32 baud;
+        QSerialPort::Parity parity;
+        QSerialPort::DataBits data;
+        QSerialPort::StopBits stop;
+    };
+    const Case cases[] = {
+        {"9600,N,8,1", 9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop},
+        {"19200,E,7,2", 19200, QSerialPort::EvenParity, QSerialPort::Data7, QSerialPort::TwoStop},
+        {"2400,o,8,1.5", 2400, QSerialPort::OddParity, QSerialPort::Data8, QSerialPort::OneAndHalfStop},
+        {"1200,M,6,1", 1200, QSerialPort::MarkParity, QSerialPort::Data6, QSerialPort::OneStop},
+        {" 4800 , s , 5 , 2 ", 4800, QSerialPort::SpaceParity, QSerialPort::Data5, QSerialPort::TwoStop},
+        {"115200,n,8,1", 115200, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop},
+    };
+    for (const Case& c : cases) {
+        const platform::LineSettings s = platform::parseCommSettings(c.text);
+        EXPECT_EQ(s.baud, c.baud) << c.text;
+        EXPECT_EQ(s.parity, c.parity) << c.text;
+        EXPECT_EQ(s.data, c.data) << c.text;
+        EXPECT_EQ(s.stop, c.stop) << c.text;
+    }
+}
+
 TEST_F(CommTest, SettingsAreAppliedToTheLine) {
     struct Case {
         const char* text;
@@ -115,7 +140,8 @@ TEST_F(CommTest, SettingsAreAppliedToTheLine) {
         ASSERT_EQ(tcgetattr(pty.masterFd(), &tio), 0);
         EXPECT_EQ(cfgetospeed(&tio), c.speed) << c.text;
         // A pseudo-terminal keeps 8 data bits and no parity whatever it is
-        // told (it has no line), so only speed and stop bits show here.
+        // told (it has no line), so only speed and stop bits show here; the
+        // rest is read from the text below.
         EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.twoStop) << c.text;
         comm.setPortOpen(false);
     }
@@ -135,6 +161,9 @@ TEST_F(CommTest, OpeningAnOpenPortFailsAndTheOpenPortStays) {
         FAIL() << "opened twice";
     } catch (const Failure& f) {
         EXPECT_EQ(f.kind(), FailureKind::Port);
+        // Refused by the control itself, not left to whether the system
+        // lets a device be opened twice (it does for root).
+        EXPECT_NE(std::string(f.what()).find("already open"), std::string::npos) << f.what();
     }
     EXPECT_TRUE(comm.PortOpen());
     comm.Output("x");
@@ -228,7 +257,8 @@ TEST_F(CommTest, InputCountIncludesWhatArrivedWhileTheProgramWasBusy) {
     comm.setPortOpen(true);
     pty.send("busy!");
     QDeadlineTimer deadline(5000);
-    while (comm.InBufferCount() < 5 && !deadline.hasExpired()) usleep(1000);
+    while (comm.InBufferCount() < 5 && !deadline.hasExpired())
+        usleep(1000);
     EXPECT_EQ(comm.InBufferCount(), 5);
     pty.send("more");
     deadline = QDeadlineTimer(5000);
@@ -273,6 +303,22 @@ TEST_F(CommTest, ReceiveEventWaitsForSixtyNineCharacters) {
     EXPECT_EQ(seen, std::string(68, 'x') + "y");
 }
 
+// A receive event stands for characters waiting: when the program has read
+// them before the event is delivered, the handler is not run for nothing.
+TEST_F(CommTest, AReceiveEventWhoseCharactersWereReadMeanwhileIsDropped) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    pty.send("abc");
+    // Busy, without the event loop: the count takes the characters in (and
+    // the receive event they raise waits for the loop).
+    QDeadlineTimer deadline(5000);
+    while (comm.InBufferCount() < 3 && !deadline.hasExpired())
+        usleep(1000);
+    ASSERT_EQ(comm.Input(), "abc");
+    pump(50);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(CommTest, NoReceiveEventWithoutThreshold) {
     comm.setRThreshold(0);
     comm.setPortOpen(true);
@@ -294,6 +340,20 @@ TEST_F(CommTest, OverflowingTheInputBufferRaises1008AndKeepsWhatFits) {
     ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 3; }));
     pump(30);
     EXPECT_EQ(events.size(), 1u);
+}
+
+// Exactly as many characters as the buffer holds fit: no overflow; one more overflows.
+TEST_F(CommTest, AFullInputBufferIsNoOverflow) {
+    comm.setInBufferSize(10);
+    comm.setPortOpen(true);
+    pty.send("0123456789");
+    ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 10; }));
+    pump(30);
+    EXPECT_TRUE(events.empty());
+    pty.send("A");
+    ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector<int>{CommControl::comEventRxOver});
+    EXPECT_EQ(comm.Input(), "0123456789");
 }
 
 TEST_F(CommTest, VanishedFarEndClosesThePortAndRaisesOneEventWithoutSpinning) {

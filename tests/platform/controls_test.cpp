@@ -1,8 +1,8 @@
 // The controls' event rules, on real widgets (offscreen).
-#include "tests/common/wait.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/failure.h"
+#include "tests/common/wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -765,6 +765,24 @@ TEST(EventGateTest, AFailureInAHandlerIsReportedAndTheQueueGoesOn) {
     EXPECT_FALSE(EventGate::busy());
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(reports, std::vector<std::string>{"boom"});
+    EventGate::setUnhandledReporter([](const char* what) { qWarning("Unhandled failure: %s", what); });
+}
+
+// The first handler failing, with others waiting behind it, leaves the gate
+// open: the waiting ones run and later events are delivered at once.
+TEST(EventGateTest, AFailureInTheFirstHandlerLeavesTheGateOpen) {
+    std::vector<std::string> reports;
+    EventGate::setUnhandledReporter([&](const char* what) { reports.emplace_back(what); });
+    std::vector<int> ran;
+    EXPECT_NO_THROW(EventGate::deliver([&] {
+        EventGate::deliver([&] { ran.push_back(2); });
+        ran.push_back(1);
+        throw Failure(FailureKind::Io, "first");
+    }));
+    EXPECT_FALSE(EventGate::busy());
+    EventGate::deliver([&] { ran.push_back(3); });
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(reports, std::vector<std::string>{"first"});
     EventGate::setUnhandledReporter([](const char* what) { qWarning("Unhandled failure: %s", what); });
 }
 
