@@ -229,6 +229,33 @@ TEST_F(FileCommands, EditedThroughEveryControlSavedAndReopened) {
     expectSame(edited, snapshot(*form));
 }
 
+TEST_F(FileCommands, FactorsComeBeforeTheCompValuesTheyBound) {
+    // In a fresh window the bounds are still 0: were the comp values applied before the
+    // factors, their rendered texts 9.9 and 3 would be held at 0.
+    std::string l2 = kLine2;
+    l2.replace(l2.find("\"9.9\",\"3\""), 9, "\"9.90\",\"3.0\"");
+    writeBytes(dir.filePath("comp.QM"), std::string(kLine1) + l2 + kLine3);
+    openFile(path("comp.QM"));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_EQ(f().scrCompPos.Value(), 99);
+    EXPECT_EQ(f().txtCompPos.Text(), "9.9");
+    EXPECT_EQ(f().scrCompNeg.Value(), 30);
+    EXPECT_EQ(f().txtCompNeg.Text(), "3");
+}
+
+TEST_F(FileCommands, OnlyTheExactOneSecondBaseReadsWholeTimes) {
+    // "1 sec" is not the first word: the 0.1 s base is selected and the times read as tenths.
+    std::string l2 = kLine2;
+    l2.replace(l2.find("\"0.1 SEC\""), 9, "\"1 sec\"");
+    writeBytes(dir.filePath("tb.QM"), std::string(kLine1) + l2 + kLine3);
+    openFile(path("tb.QM"));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_TRUE(f().optTBFast.Value());
+    EXPECT_EQ(f().scrCompTime.Value(), 15);
+    EXPECT_EQ(f().txtCompTime.Text(), "1.5");
+    EXPECT_EQ(f().scrFillTime.Value(), 20);
+}
+
 TEST_F(FileCommands, TwoLineFileConvertedOrKeptAsV70) {
     writeBytes(dir.filePath("old.QM"), std::string(kLine1) + kLine2);
     dialogs.answer(platform::Answer::No);
