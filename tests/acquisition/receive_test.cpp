@@ -373,7 +373,7 @@ TEST_F(ScalingWindowsTest, TestStartAtZeroPhaseAndTheSkippingRows) {
     EXPECT_EQ(g().TimeIncrement.Caption(), "X2");
     EXPECT_EQ(g().SecPerDiv.Text(), "0.50");
     // No test start without the ready status before it.
-    feed(base.with(&Pkt::tb, "1").with(&Pkt::fill, "400").with(&Pkt::status, "R"));
+    feed(base.with(&Pkt::tb, "1").with(&Pkt::fill, "000").with(&Pkt::status, "R")); // 400 s: "/10"
     feed(base.with(&Pkt::status, "F"));
     EXPECT_EQ(g().TimeIncrement.Caption(), "X2");
 }
