@@ -409,3 +409,24 @@ TEST_F(ScalingWindowsTest, StabZeroOnlyAtTheReadStartAndTheLeakCountFromThePacke
     EXPECT_EQ(g().HistMaxValue.Text(), "1797");
     EXPECT_EQ(d().LeakLimitCountCalculation.Text(), "1144");
 }
+
+// The offset is taken once, where the zero phase ends (Z followed by F);
+// further fill packets keep it. A zero phase beginning in a test without zero
+// time (a Y that was not drawn before it) sets it to 0.
+TEST_F(ScalingWindowsTest, OffsetTakenOnlyWhereTheZeroPhaseEnds) {
+    main->Trend_Screen_Item_Click(0);
+    base.version = "400";
+    base.zt = "010";
+    base.tc = "0.50";
+    feed("Y", "0600");
+    feed("Z", "0600");
+    feed("F", "0580");
+    EXPECT_EQ(session->HeldTempComp, 10);
+    feed("F", "0500");
+    feed("S", "0500");
+    EXPECT_EQ(session->TempComp, 10);
+    base.zt = "000";
+    session->PrevTestStatus = "Y";
+    feed("Z", "0500");
+    EXPECT_EQ(session->TempComp, 0);
+}
