@@ -684,6 +684,25 @@ TEST(TimerTest, ATickIsNeverDeliveredInsideAnotherHandler) {
     EXPECT_EQ(log, (std::vector<std::string>{"handler begin", "handler end", "tick"}));
 }
 
+// Ticks that fall due while another handler runs make one waiting tick.
+TEST(TimerTest, AtMostOneTickWaitsBehindAnotherHandler) {
+    Timer t;
+    int ticks = 0;
+    t.setInterval(5);
+    t.Tick = [&] { ++ticks; };
+    EventGate::deliver([&] {
+        // Many intervals pass (a timer of the same interval beside it counts them).
+        int intervals = 0;
+        QTimer beside;
+        QObject::connect(&beside, &QTimer::timeout, [&] { ++intervals; });
+        beside.start(5);
+        ASSERT_TRUE(waitFor([&] { return intervals >= 10; }));
+    });
+    // The gate has delivered what waited behind the handler.
+    EXPECT_EQ(ticks, 1);
+    t.setEnabled(false);
+}
+
 // A tick that fell due while a handler ran, which then stopped and started
 // the timer again, is not delivered: the fresh interval counts from the start.
 TEST(TimerTest, RestartingDropsATickThatWaited) {

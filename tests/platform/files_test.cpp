@@ -2,6 +2,7 @@
 #include "platform/failure.h"
 #include "platform/filelists.h"
 #include "platform/files.h"
+#include "tests/common/readonly_folder.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -119,8 +120,11 @@ TEST_F(FolderTest, AFailedReplaceLeavesTheOldFileWhole) {
         EXPECT_EQ(f.kind(), FailureKind::NotFound);
     }
     EXPECT_THROW(replaceFile(dir.path().toStdString(), "x"), Failure); // a folder
-    if (!runningAsRoot()) {
-        chmod(dir.path().toLocal8Bit().constData(), 0555);
+    {
+        // The file itself stays writable: only writing it over in place
+        // would get through, which one-step replacement never does.
+        testsupport::ReadOnlyFolder readOnly(dir.path());
+        if (!readOnly.available()) GTEST_SKIP() << "cannot make a folder read-only here";
         EXPECT_THROW(replaceFile(file, "new"), Failure);
         try {
             replaceFile(path("new.txt"), "new");
@@ -128,7 +132,6 @@ TEST_F(FolderTest, AFailedReplaceLeavesTheOldFileWhole) {
         } catch (const Failure& f) {
             EXPECT_EQ(f.kind(), FailureKind::Access); // the folder is there, only closed
         }
-        chmod(dir.path().toLocal8Bit().constData(), 0755);
     }
     EXPECT_EQ(readFile(file), "old contents\r\n");
 }
