@@ -419,3 +419,19 @@ TEST_F(TrendTest, PointAtTheLastPositionDrawsNothing) {
     EXPECT_NE(main->LeftRightScreen.pointColor(300, 750), leak);
     EXPECT_EQ(session->ring.HistCount, 2); // recorded all the same
 }
+
+// The re-arm restarts the trace at (0, 0) also when its sample is thinned out
+// and so not drawn: the next segment starts from the chart's origin.
+TEST_F(TrendTest, ReArmRestartsTheTraceWhenItsSampleIsNotDrawn) {
+    mode(2);
+    main->Stop_Command_Click();
+    session->chart.SkipSamples = 9;
+    session->SkipCounter = 0;
+    session->PrevTestStatus = "Y";
+    session->last = {300, 500, 500};
+    feed("F", "0600");
+    EXPECT_EQ(session->ring.HistCount, 0); // not a candidate
+    EXPECT_EQ(session->last.LastX, 0);
+    EXPECT_EQ(session->last.LastY, 0);
+    EXPECT_EQ(main->Stop_Command.Caption(), "Stop Plotting");
+}
