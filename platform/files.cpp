@@ -95,8 +95,12 @@ std::string readFile(const std::string& path) {
 void replaceFile(const std::string& path, std::string_view contents) {
     QSaveFile f(q(path));
     if (!f.open(QIODevice::WriteOnly)) failFile(f, path, true);
+    // What the file buffers must reach the system before the commit: a
+    // refused flush (a full disk) would otherwise let the commit put a cut
+    // file in the old one's place.
     if (f.write(contents.data(), static_cast<qint64>(contents.size())) !=
-        static_cast<qint64>(contents.size())) {
+            static_cast<qint64>(contents.size()) ||
+        !f.flush()) {
         f.cancelWriting();
         throw Failure(FailureKind::Io, path + ": " + f.errorString().toStdString());
     }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -682,6 +683,29 @@ TEST(TimerTest, ATickIsNeverDeliveredInsideAnotherHandler) {
     });
     ASSERT_TRUE(waitFor([&] { return log.size() >= 3; }));
     EXPECT_EQ(log, (std::vector<std::string>{"handler begin", "handler end", "tick"}));
+}
+
+// Enabling a running timer again starts a fresh interval: the next tick
+// comes a whole interval after it (never sooner; a busy machine may only
+// make it later).
+TEST(TimerTest, EnablingAgainStartsAFreshInterval) {
+    Timer t;
+    int ticks = 0;
+    QElapsedTimer sinceEnabled;
+    qint64 firstTickAfter = -1;
+    t.Tick = [&] {
+        if (ticks++ == 0) firstTickAfter = sinceEnabled.elapsed();
+    };
+    t.setInterval(400);
+    QElapsedTimer running;
+    running.start();
+    ASSERT_TRUE(waitFor([&] { return running.elapsed() >= 300; }));
+    if (ticks > 0) GTEST_SKIP() << "the machine was too busy to enable the timer in time";
+    t.setEnabled(true);
+    sinceEnabled.start();
+    ASSERT_TRUE(waitFor([&] { return ticks >= 1; }));
+    t.setEnabled(false);
+    EXPECT_GE(firstTickAfter, 360); // a coarse timer may fire a little early
 }
 
 // Ticks that fall due while another handler runs make one waiting tick.

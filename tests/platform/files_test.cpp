@@ -11,7 +11,9 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,8 +63,14 @@ TEST_F(FolderTest, CurrentFolderGetSetAndFailures) {
         EXPECT_EQ(f.kind(), FailureKind::NotFound);
     }
     write(QString::fromStdString(path("file")), "x");
-    EXPECT_THROW(setCurrentFolder(path("file")), Failure);
-    EXPECT_THROW(setCurrentFolder(""), Failure);
+    for (const std::string& notAFolder : {path("file"), std::string()}) {
+        try {
+            setCurrentFolder(notAFolder);
+            ADD_FAILURE() << "entered '" << notAFolder << "'";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), FailureKind::NotFound) << notAFolder; // a file is no path
+        }
+    }
     EXPECT_EQ(currentFolder(), QDir(dir.path()).canonicalPath().toStdString());
 }
 
@@ -134,6 +142,34 @@ TEST_F(FolderTest, AFailedReplaceLeavesTheOldFileWhole) {
         }
     }
     EXPECT_EQ(readFile(file), "old contents\r\n");
+}
+
+// The system refuses the write (here: the file size limit, as a full disk
+// would): the replacement fails, the old file stays whole and nothing is left
+// beside it. Small contents fail only when the file is committed, large ones
+// already while being written.
+TEST_F(FolderTest, AWriteTheSystemRefusesFailsAndLeavesTheOldFileWhole) {
+    const std::string file = path("keep.txt");
+    replaceFile(file, "old contents\r\n");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<std::string> unexpected;
+    for (std::size_t size : {std::size_t{4000}, std::size_t{200000}}) {
+        try {
+            replaceFile(file, std::string(size, 'n'));
+            unexpected.push_back(std::to_string(size));
+        } catch (const Failure&) {
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_TRUE(unexpected.empty()) << "a refused write of " << unexpected.front() << " bytes passed";
+    EXPECT_EQ(readFile(file), "old contents\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(FolderTest, ReadFileFailures) {
