@@ -425,6 +425,7 @@ TEST_F(ControlsTest, MenuItemsCheckedEnabledAndAnIndexedGroup) {
     marked.setChecked(false);
     EXPECT_FALSE(marked.Checked());
     EXPECT_FALSE(marked.action()->isChecked());
+    EXPECT_FALSE(marked.action()->isCheckable()); // unchecked again: no empty check box
     i2.setEnabled(false);
     EXPECT_FALSE(i2.Enabled());
     i2.trigger();

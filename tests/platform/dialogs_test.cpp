@@ -2,6 +2,7 @@
 // they are up) and the scripted ones.
 #include "platform/dialogs.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
@@ -338,6 +339,11 @@ TEST(DialogsTitleTest, ABoxWithoutItsOwnTitleShowsTheProgramsTitle) {
     d.messageBox("x", Buttons::OK, Icon::None, "", 1);
     EXPECT_EQ(d.last().title, "Plover");
     Dialogs::setProgramTitle("");
+    // A program that names no title of its own goes by its application name.
+    EXPECT_EQ(Dialogs::programTitle(), QCoreApplication::applicationName().toStdString());
+    EXPECT_FALSE(Dialogs::programTitle().empty());
+    d.messageBox("y", Buttons::OK, Icon::None, "", 1);
+    EXPECT_EQ(d.last().title, QCoreApplication::applicationName().toStdString());
 }
 
 } // namespace
