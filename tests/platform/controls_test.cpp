@@ -464,11 +464,12 @@ TEST_F(ControlsTest, ListBoxAddsRemovesAndSelects) {
     EXPECT_EQ(list.ListCount(), 0);
 
     ListBox sorted(form.client(), true);
-    for (const char* t : {"pear", "Apple", "fig"})
+    for (const char* t : {"pear", "Apple", "fig", "Date", "cherry"})
         sorted.AddItem(t);
-    EXPECT_EQ(sorted.List(0), "Apple");
-    EXPECT_EQ(sorted.List(1), "fig");
-    EXPECT_EQ(sorted.List(2), "pear");
+    // Sorted without regard to case.
+    const char* order[] = {"Apple", "cherry", "Date", "fig", "pear"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(sorted.List(i), order[i]) << i;
 }
 
 TEST_F(ControlsTest, SortedDropDownTextIsAlwaysAnEntry) {
@@ -507,6 +508,12 @@ TEST_F(ControlsTest, SortedDropDownTextIsAlwaysAnEntry) {
     EXPECT_EQ(combo.Text(), "00");
     combo.Clear();
     EXPECT_EQ(combo.ListCount(), 0);
+    // Sorted without regard to case.
+    for (const char* t : {"psi", "Pa", "mbar", "KPA"})
+        combo.AddItem(t);
+    const char* order[] = {"KPA", "mbar", "Pa", "psi"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(combo.List(i), order[i]) << i;
 }
 
 // ---------------------------------------------------------------- TabControl

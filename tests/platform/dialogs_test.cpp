@@ -2,8 +2,8 @@
 // they are up) and the scripted ones.
 #include "platform/dialogs.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>

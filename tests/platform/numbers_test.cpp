@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 using namespace platform;
 
@@ -218,6 +220,9 @@ TEST(PassOver, AFailingStepEndsOnlyThatStep) {
     }));
     EXPECT_TRUE(passOver([&] { ran.push_back(2); }));
     EXPECT_FALSE(passOver([&] { (void)toInt16(1e9); }));
+    // Any standard failure of a step, not only the platform's own.
+    EXPECT_FALSE(passOver([&] { (void)std::string("ab").at(5); }));
+    EXPECT_FALSE(passOver([&] { throw std::runtime_error("disk"); }));
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
