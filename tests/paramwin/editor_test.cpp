@@ -275,6 +275,13 @@ TEST_F(KestrelTest, GrossLimitFollowsTheLeakLimit) {
     f().txtLeakLimit.setText("150");
     EXPECT_EQ(f().txtGrossLimit.Text(), "150");
     EXPECT_EQ(f().scrGrossLimit.Value(), bar);
+    // The leak limit's text goes over as it stands, then the bar's new value renders its own text.
+    f().scrLeakLimit.setValue(100);
+    f().scrGrossLimit.setValue(110);
+    ASSERT_EQ(f().txtGrossLimit.Text(), "11");
+    f().txtLeakLimit.setText("12.50");
+    EXPECT_EQ(f().scrGrossLimit.Value(), 125);
+    EXPECT_EQ(f().txtGrossLimit.Text(), "12.5");
 }
 
 TEST_F(KestrelTest, CustomerCodeAcceptsShortNumbersOnly) {

@@ -183,6 +183,7 @@ TEST_F(KestrelTest, PortDialog) {
                 if (o[i]->Value()) selected = i + 1;
             if (c.choose) o[c.choose - 1]->setValue(true);
             (c.ok ? port.cmdOK : port.cmdCancel).press();
+            EXPECT_FALSE(port.isVisible()) << "the button hides the dialog";
         });
         f().mnuComm.trigger();
         EXPECT_EQ(selected, c.selectedAtOpen) << c.commPort;
