@@ -55,6 +55,18 @@ protected:
     std::vector<int> events;
 };
 
+// The event numbers are the ones the programs know from the old control.
+TEST(CommEvents, NumbersAsTheOldControlHadThem) {
+    const std::pair<int, int> numbers[] = {
+        {CommControl::comEvReceive, 2},      {CommControl::comEventBreak, 1001},
+        {CommControl::comEventFrame, 1004},  {CommControl::comEventOverrun, 1006},
+        {CommControl::comEventRxOver, 1008}, {CommControl::comEventRxParity, 1009},
+        {CommControl::comEventTxFull, 1010}, {CommControl::comEventDCB, 1011},
+    };
+    for (auto [constant, number] : numbers)
+        EXPECT_EQ(constant, number);
+}
+
 TEST(CommPortMapping, EnvironmentNamesTheDeviceElseTtyS) {
     testsupport::mapComPort(12, "/dev/pts/somewhere");
     EXPECT_EQ(CommControl::deviceFor(12), "/dev/pts/somewhere");
