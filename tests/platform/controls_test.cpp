@@ -559,6 +559,8 @@ TEST_F(ControlsTest, StatusBarTextPanelsFromOne) {
     EXPECT_EQ(status.PanelText(3), "");
     EXPECT_THROW(status.setPanelText(0, "x"), Failure);
     EXPECT_THROW((void)status.PanelText(4), Failure);
+    EXPECT_THROW((void)status.PanelText(0), Failure);
+    EXPECT_THROW(status.setPanelText(4, "x"), Failure);
     auto labels = status.widget()->findChildren<QLabel*>();
     bool shown = false;
     for (QLabel* l : labels)
