@@ -341,11 +341,14 @@ TEST_F(ParamFileTest, BlankingOrder) {
     e.cmbParts.setText("07");
     ClearSysParams(e.ed);
     ASSERT_EQ(order.size(), 30u);
-    EXPECT_EQ(order.front(), "txtSerial");
-    EXPECT_EQ(order[14], "txtFlowNumDecimals");
-    EXPECT_EQ(order[15], "txtPresNumDecimals");
-    EXPECT_EQ(order[28], "txtTime");
-    EXPECT_EQ(order.back(), "txtInitFlowChk");
+    const std::vector<std::string> sysOrder = {
+        "txtSerial",          "txtEPS",        "txtDrnVlv",       "txtOpenDrn",      "txtDrvVlvDelay",
+        "txtCalProtect",      "txtAbortOP",    "txtGPRDelay",     "txtLCDDelay",     "txtRS232",
+        "txtFCDelayStat",     "txtHFFillVlv",  "txtPresEngUnits", "txtFlowEngUnits", "txtFlowNumDecimals",
+        "txtPresNumDecimals", "txtSysZero",    "txtNumLeakRdgs",  "txtErrFlash",     "txtRTCPrompt",
+        "txtOptionCode",      "txtOptSysZero", "txtOptTempComp",  "txtModel",        "txtDateCode",
+        "txtCCooler",         "txtBlock",      "txtRefFailure",   "txtTime",         "txtInitFlowChk"};
+    EXPECT_EQ(order, sysOrder);
     EXPECT_EQ(e.cmbParts.Text(), "07");
     // Blanking again runs nothing.
     order.clear();
