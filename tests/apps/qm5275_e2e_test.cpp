@@ -213,13 +213,14 @@ TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
 
 TEST_F(Qm5275WithSimulator, OlderFirmwareAtOneSecondPerCountWithStabZero) {
     makeProgram();
-    startSimulator({"--rate",    "400", "--tests",     "2", "--ready",       "100",  "--timebase", "1",
+    startSimulator({"--rate",    "200", "--tests",     "2", "--ready",       "100",  "--timebase", "1",
                     "--version", "372", "--zero-time", "0", "--zero-select", "stab", "--fill",     "2",
                     "--stab",    "2",   "--read",      "2"});
     main->Stop_Command.press();
-    ASSERT_TRUE(waitFor([&] { return savedCount(2) == 2; }, std::chrono::seconds(60))) << savedCount(2);
+    ASSERT_TRUE(waitFor([&] { return savedCount(2) == 2; }, std::chrono::seconds(60)))
+        << savedCount(2) << " " << (dialogs.asked().empty() ? std::string() : dialogs.last().text);
     main->Stop_Command.press();
-    EXPECT_EQ(dialogs.asked().size(), 0u);
+    EXPECT_EQ(dialogs.asked().size(), 0u) << (dialogs.asked().empty() ? std::string() : dialogs.last().text);
     EXPECT_FALSE(session->setUp().MinFlow.Visible());
     EXPECT_EQ(session->statusForm().Text16.Text(), "STAB");
     for (int i = 1; i <= 2; ++i) {
