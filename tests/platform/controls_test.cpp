@@ -637,7 +637,9 @@ TEST_F(ControlsTest, ToolbarButtonsByKey) {
         if (a->objectName() == "Save") save = a;
     ASSERT_NE(save, nullptr);
     QTest::mouseClick(tb->widgetForAction(save), Qt::LeftButton);
-    EXPECT_EQ(pressed, (std::vector<std::string>{"Save", "Save"}));
+    bar.setButtonEnabled("Open", true);
+    bar.press("Open");
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Save", "Save", "Open"}));
 }
 
 // ---------------------------------------------------------------- Timer

@@ -142,6 +142,10 @@ TEST(PictureBoxTest, TextSizeIsPositiveOnAnUpwardScaleAndNewLineMovesDown) {
     EXPECT_NEAR(pic.CurrentY(), 80 - pic.TextHeight(), 1e-9);
     EXPECT_EQ(pic.TextHeight(""), pic.TextHeight());
     EXPECT_NEAR(pic.TextHeight("a\nb"), 2 * pic.TextHeight(), 1e-9);
+    // A scale whose x grows to the left gives positive widths too.
+    const double width = pic.TextWidth("width");
+    pic.Scale(100, 100, 0, 0);
+    EXPECT_NEAR(pic.TextWidth("width"), width, 1e-9);
 }
 
 TEST(PictureBoxTest, FontSizeBoldAndNameChangeTheTextSize) {
