@@ -122,6 +122,8 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
     ASSERT_EQ(e.dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
     EXPECT_EQ(e.dialogs.last().text, "Error writing file");
     EXPECT_EQ(e.dialogs.last().title, platform::Dialogs::titleOf(""));
+    EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
+    EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
     EXPECT_EQ(fileBytes(dir.filePath("old.QM")), "former contents\r\n");
     EXPECT_EQ(e[Tx::txtSerial].Text(), "77");
@@ -252,6 +254,7 @@ TEST_F(ParamFileTest, MissingFileLeavesTheTextsBlank) {
     e[Tx::txtFillTime].setText("3");
     EXPECT_FALSE(LoadParamFile(path("none.QM"), m, e.ed));
     EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
     EXPECT_EQ(e[Tx::txtSerial].Text(), "");

@@ -162,6 +162,7 @@ TEST(PortFile, FailedWriteReportsAndKeepsTheFormerFile) {
     }
     ASSERT_EQ(e.dialogs.asked().size(), 1u);
     EXPECT_EQ(e.dialogs.last().text, "Error writing application file");
+    EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
     EXPECT_EQ(fileBytes(dir.filePath("ZVPARAMS.DAT")), "\"2\"\r\n");
