@@ -1,13 +1,16 @@
 // The workbook written by libxlsxwriter, read back from the .xlsx's XML.
-#include "tests/common/readonly_folder.h"
 #include "platform/failure.h"
 #include "platform/workbook.h"
+#include "tests/common/readonly_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,12 +56,18 @@ TEST(WorkbookTest, AddedSheetsAreWrittenInOrder) {
     QTemporaryDir dir;
     const QString path = dir.filePath("two.xlsx");
     Workbook wb;
+    wb.setCell(0, 2, 1, "first");
     EXPECT_EQ(wb.addSheet(), 1);
     EXPECT_EQ(wb.sheetCount(), 2);
+    EXPECT_EQ(wb.cell(0, 2, 1), "first"); // the new sheet comes after the others
     wb.setCell(1, 3, 2, "second");
     wb.saveAs(path.toStdString());
-    EXPECT_TRUE(unzipPart(path, "xl/worksheets/sheet2.xml").contains("<c r=\"B3\" t=\"s\">"));
-    EXPECT_FALSE(unzipPart(path, "xl/worksheets/sheet1.xml").contains("<c "));
+    const QString sheet1 = unzipPart(path, "xl/worksheets/sheet1.xml");
+    const QString sheet2 = unzipPart(path, "xl/worksheets/sheet2.xml");
+    EXPECT_TRUE(sheet1.contains("<c r=\"A2\" t=\"s\">")) << sheet1.toStdString();
+    EXPECT_FALSE(sheet1.contains("r=\"B3\""));
+    EXPECT_TRUE(sheet2.contains("<c r=\"B3\" t=\"s\">")) << sheet2.toStdString();
+    EXPECT_FALSE(sheet2.contains("r=\"A2\""));
     EXPECT_THROW(wb.setCell(2, 1, 1, "x"), Failure);
     EXPECT_THROW(wb.setCell(0, 0, 1, "x"), Failure);
     EXPECT_THROW(wb.setCell(0, 1, 0, "x"), Failure);
@@ -102,6 +111,41 @@ TEST(WorkbookTest, AFailedWriteLeavesTheOldFileWhole) {
     QFile f(old);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old contents");
+}
+
+// The system refuses the writing (here: the file size limit, as a full disk
+// would): the save is a failure and the workbook that was there stays whole.
+TEST(WorkbookTest, AWriteTheSystemRefusesFailsAndLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString old = dir.filePath("h.xlsx");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    Workbook wb;
+    for (int row = 1; row <= 200; ++row)
+        wb.setCell(0, row, 1, "row " + std::to_string(row));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        wb.saveAs(old.toStdString());
+    } catch (const Failure&) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_TRUE(failed) << "a refused save passed";
+    EXPECT_FALSE(wb.Saved());
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old contents");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(WorkbookTest, SavingIntoAReadOnlyFolderFailsAndLeavesTheOldFileWhole) {
