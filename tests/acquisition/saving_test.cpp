@@ -1,8 +1,10 @@
 // Saving the ring as a test data file.
 #include "fixture.h"
+#include "platform/numbers.h"
 #include "tests/common/readonly_folder.h"
 
 #include <QDir>
+#include <QLocale>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,4 +223,19 @@ TEST_F(SavingTest, HeaderLinesTakeEachBoxAtItsPlace) {
                                   "0,500,-7,\"R\"\r\n"
                                   "1,500,-7,\"R\"\r\n"
                                   "0,0,-7,\"\"\r\n");
+}
+
+// The numbers of a saved file use "." whatever the regional settings.
+TEST_F(SavingTest, NumbersUseAPointWhateverTheRegionalSeparator) {
+    platform::setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
+    g().SecPerDiv.setText("2.50");
+    u().TimeBase.setText("0.1");
+    u().TCFactor.setText("0.25");
+    dialogs.type("1");
+    main->Save_Click();
+    platform::resetRegionalLocale();
+    std::string t = platform::readFile(file("0604A1.1"));
+    EXPECT_NE(t.find("\r\n4095,0,5,2.5,10\r\n"), std::string::npos) << t;
+    EXPECT_NE(t.find(",20,0.1\r\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("\r\n10,0.25,5,1,\"A1\"\r\n"), std::string::npos) << t;
 }
