@@ -435,3 +435,14 @@ TEST_F(TrendTest, ReArmRestartsTheTraceWhenItsSampleIsNotDrawn) {
     EXPECT_EQ(session->last.LastY, 0);
     EXPECT_EQ(main->Stop_Command.Caption(), "Stop Plotting");
 }
+
+// The real-time box's clock counts from the program's start on a monotonic
+// clock, not from midnight, so it cannot jump back when the date changes.
+TEST(SessionClock, CountsFromTheProgramStartNotFromMidnight) {
+    platform::ScriptedDialogs dialogs;
+    Session s(dialogs);
+    double a = s.now();
+    EXPECT_GE(a, 0);
+    EXPECT_LT(a, 60);
+    EXPECT_GE(s.now(), a);
+}
