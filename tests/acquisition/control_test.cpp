@@ -228,3 +228,15 @@ TEST_F(ControlTest, BacklogLimitIsMoreThanFiveThresholds) {
     EXPECT_FALSE(main->acquiring());
     EXPECT_FALSE(main->MSComm1.PortOpen());
 }
+
+// The acquisition check runs after each receive event, not only on its timer:
+// an event that finds the port closed (by a replay, say) ends acquisition.
+TEST_F(ControlTest, ReceiveEventRunsTheAcquisitionCheck) {
+    press();
+    main->AcquisitionTimer.setEnabled(false);
+    main->MSComm1.setPortOpen(false);
+    EXPECT_TRUE(main->acquiring());
+    main->MSComm1_OnComm();
+    EXPECT_FALSE(main->acquiring());
+    EXPECT_EQ(main->Stop_Command.Caption(), "Stop Plotting"); // a closed port keeps the caption
+}
