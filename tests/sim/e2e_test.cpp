@@ -227,7 +227,9 @@ TEST(SimEndToEnd, GoesOnWhenThePortIsClosedAndOpenedAgainWithoutSpinning) {
 }
 
 TEST(SimEndToEnd, EndsWithStatusZeroAfterTheGivenTestsAndTheirReadyPhase) {
-    SimProcess sim({"--tests", "2", "--rate", "1000", "--ready", "4", "--zero-time", "0", "--fill", "5",
+    // A rate slow enough that the whole last test reaches the PC even when
+    // its port opens late on a loaded machine (what waits before the opening is discarded).
+    SimProcess sim({"--tests", "2", "--rate", "100", "--ready", "4", "--zero-time", "0", "--fill", "5",
                     "--stab", "5", "--read", "5", "--completion", "A"});
     Receiver rx(sim.firstLine());
     rx.comm.setPortOpen(true);
@@ -246,6 +248,7 @@ TEST(SimEndToEnd, EndsWithStatusZeroAfterTheGivenTestsAndTheirReadyPhase) {
     EXPECT_EQ(WEXITSTATUS(sim.status()), 0);
     EXPECT_EQ(lastFour(), "YAYAYAYA");
     const std::string runs = rx.statusRuns();
+    ASSERT_GE(runs.size(), 4u) << runs;
     EXPECT_EQ(runs.substr(runs.size() - 4), "FSRY") << runs;
     const auto packets = rx.packets();
     ASSERT_GE(packets.size(), 23u);
