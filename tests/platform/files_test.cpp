@@ -364,8 +364,10 @@ TEST_F(ListsTest, DriveListHoldsHomeAndRoot) {
     EXPECT_EQ(drives.Drive(), homeFolder());
     std::vector<std::string> seen;
     drives.Change = [&] { seen.push_back(drives.Drive()); };
+    auto* combo = qobject_cast<QComboBox*>(drives.widget());
     drives.setDrive("/");
     EXPECT_EQ(drives.Drive(), "/");
+    EXPECT_EQ(combo->currentText().toStdString(), "/"); // the list shows it
     drives.setDrive("/");
     EXPECT_EQ(seen, std::vector<std::string>{"/"});
     try {
@@ -375,8 +377,15 @@ TEST_F(ListsTest, DriveListHoldsHomeAndRoot) {
         EXPECT_EQ(f.kind(), FailureKind::NotFound);
     }
     EXPECT_EQ(drives.Drive(), "/");
+    // A drive the user picks that cannot be read is not taken: the list
+    // goes back to the one before.
+    combo->addItem("/no/such/drive");
+    combo->setCurrentIndex(combo->count() - 1);
+    emit combo->activated(combo->count() - 1);
+    EXPECT_EQ(drives.Drive(), "/");
+    EXPECT_EQ(combo->currentText().toStdString(), "/");
+    EXPECT_EQ(seen.size(), 1u);
     // The user's choice runs Change too.
-    auto* combo = qobject_cast<QComboBox*>(drives.widget());
     combo->setCurrentIndex(0);
     emit combo->activated(0);
     EXPECT_EQ(drives.Drive(), homeFolder());
