@@ -262,6 +262,14 @@ TEST_F(CommTest, InputCountAndInputLength) {
     ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 2; }));
     comm.clearInput();
     EXPECT_EQ(comm.InBufferCount(), 0);
+    // Negative lengths and thresholds, and an empty buffer, are refused.
+    EXPECT_THROW(comm.setInputLen(-1), Failure);
+    EXPECT_THROW(comm.setRThreshold(-1), Failure);
+    EXPECT_EQ(comm.InputLen(), 0);
+    EXPECT_EQ(comm.RThreshold(), 0);
+    comm.setPortOpen(false);
+    EXPECT_THROW(comm.setInBufferSize(0), Failure);
+    EXPECT_EQ(comm.InBufferSize(), 1024);
 }
 
 // A busy program (no event loop running) still sees what has arrived.

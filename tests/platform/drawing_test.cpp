@@ -52,6 +52,12 @@ TEST(PictureBoxTest, PointsWithYGrowingUpwards) {
     pic.PSet(20, 10, kBlue);
     EXPECT_EQ(pic.pointColor(20, 10), kBlue);
     EXPECT_EQ(qBlue(pic.image().pixel(20, 90)), 255);
+    // Exactly that pixel, not a neighbour (white has full blue too).
+    EXPECT_EQ(pic.image().pixel(20, 90) & 0xFFFFFF, 0x0000FFu); // QRgb is 0xRRGGBB
+    EXPECT_EQ(pic.image().pixel(21, 90) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pic.image().pixel(19, 90) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pic.image().pixel(20, 89) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pic.image().pixel(20, 91) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(pic.image().pixel(20, 10) & 0xFFFFFF, 0xFFFFFFu);
     // A chart scale as the trend chart uses: raw counts, top above bottom.
     pic.Scale(0, 4095, 770, 0);
