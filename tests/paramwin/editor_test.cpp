@@ -104,6 +104,9 @@ TEST_F(KestrelTest, TimeBaseSwitch) {
     // Blank time base: tenths.
     EXPECT_EQ(f().txtFillTime.Text(), "5");
     EXPECT_EQ(f().txtBlkTime.Text(), "0.3");
+    // No data format yet: only "V7.3" re-renders the Initial Flow Check time.
+    f().optTBSlow.setValue(true);
+    EXPECT_EQ(f().txtInitTime.Text(), "3");
     paramset::SetInstrumentVersion("V7.0", m, f().editor());
     f().optTBSlow.setValue(true);
     EXPECT_EQ(f().txtTimeBase.Text(), "1 SEC");
@@ -229,6 +232,10 @@ TEST_F(KestrelTest, BlankingKeepsTheLimitsAndShowsCompValuesAboveTheirBound) {
     // Blank flow zero: nothing computed, the values stay.
     f().txtFlowZero.setText("");
     EXPECT_FLOAT_EQ(m.CompPosMax, posMax);
+    EXPECT_EQ(f().scrCompPos.Value(), 500);
+    // With flow zero blank a factor's change computes nothing and checks nothing.
+    m.CompPosMax = 30;
+    f().txtFlowFactor.setText("");
     EXPECT_EQ(f().scrCompPos.Value(), 500);
     // A later bound of 30 with the value still at 50 writes the box again after blanking.
     m.CompPosMax = 30;
