@@ -144,6 +144,13 @@ TEST_F(ParamFileTest, DefaultFileName) {
     e.cmbParts.setText("05");
     EXPECT_EQ(MakeDefaultFileName(e.ed, day), "QM5275_05_1234_21Feb07.QM");
     EXPECT_EQ(MakeDefaultFileName(e.ed, DateTime{2010, 12, 3, 0, 0}), "QM5275_05_1234_03Dec10.QM");
+    // The month is the regional abbreviation.
+    platform::setRegionalLocale(QLocale(QLocale::German));
+    const std::string december = platform::monthAbbreviation(12);
+    EXPECT_NE(december, "Dec");
+    EXPECT_EQ(MakeDefaultFileName(e.ed, DateTime{2010, 12, 3, 0, 0}),
+              "QM5275_05_1234_03" + december + "10.QM");
+    platform::resetRegionalLocale();
     e[Tx::txtSerial].setText(" ");
     EXPECT_EQ(MakeDefaultFileName(e.ed, day), "QM5275_05_ _21Feb07.QM");
     e[Tx::txtSerial].setText("");
