@@ -360,6 +360,29 @@ TEST_F(CommTest, OverflowingTheInputBufferRaises1008AndKeepsWhatFits) {
     ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 3; }));
     pump(30);
     EXPECT_EQ(events.size(), 1u);
+    // Overflowing again is reported again.
+    pty.send("0123456789");
+    ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1], CommControl::comEventRxOver);
+    EXPECT_EQ(comm.Input(), "xyz0123456");
+}
+
+// An overflow raised just before the port was closed and opened again belongs
+// to the earlier opening: it is not reported to the new one.
+TEST_F(CommTest, AnOverflowOfAnEarlierOpeningIsDropped) {
+    comm.setInBufferSize(10);
+    comm.setPortOpen(true);
+    pty.send("0123456789ABCDEF");
+    // Busy, without the event loop: the count takes the characters in and
+    // raises the overflow, which waits for the loop.
+    QDeadlineTimer deadline(5000);
+    while (comm.InBufferCount() < 10 && !deadline.hasExpired())
+        usleep(1000);
+    ASSERT_EQ(comm.InBufferCount(), 10);
+    comm.setPortOpen(false);
+    comm.setPortOpen(true);
+    pump(50);
+    EXPECT_TRUE(events.empty());
 }
 
 // Exactly as many characters as the buffer holds fit: no overflow; one more overflows.
