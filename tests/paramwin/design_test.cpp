@@ -157,6 +157,18 @@ TEST_F(KestrelTest, OptionButtonsAsDesigned) {
     EXPECT_TRUE(f().optEPSOn.Value()); // the last choice of the first frame stays
 }
 
+TEST_F(KestrelTest, ZeroSelectionHasItsThirdButtonOnASecondRow) {
+    const QRect cal = f().optZSCal.widget()->geometry();
+    const QRect stab = f().optZSStab.widget()->geometry();
+    const QRect offset = f().optZSOffset.widget()->geometry();
+    EXPECT_EQ(stab.top(), cal.top());
+    EXPECT_GT(stab.left(), cal.right());
+    EXPECT_EQ(offset.left(), cal.left());
+    EXPECT_GT(offset.top(), cal.bottom());
+    // The taller frame shows the whole second row.
+    EXPECT_LE(offset.bottom(), f().optZSOffset.widget()->parentWidget()->height());
+}
+
 TEST_F(KestrelTest, OtherBoxesAsDesigned) {
     // The clock and the customer code stand in frames of their own; the option code and its
     // displays in the frame "Options", each named by the label at its left.
