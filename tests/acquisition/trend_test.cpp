@@ -28,6 +28,16 @@ protected:
         Qm5275Test::TearDown();
     }
     void mode(int i) { main->Trend_Screen_Item_Click(i); }
+    // Continuous mode on the range 400..1000 with the leak-limit line at 5 of
+    // a full-scale flow of 10, which puts it at height 750.
+    void leakLimitChart() {
+        mode(0);
+        g().HistMaxValue.setText("1000");
+        g().HistMinValue.setText("400");
+        ResetTrendChart(*session);
+        g().LeakLimitCheckBox.setValue(1);
+        u().LeakLimit.setText("5");
+    }
     PtyPair pty;
 };
 
@@ -118,12 +128,7 @@ TEST_F(TrendTest, AutomaticSavesOnceAtTheEndAndRestartsAtZeroWithANewPen) {
 }
 
 TEST_F(TrendTest, LeakLimitLineAt750) {
-    mode(0);
-    g().HistMaxValue.setText("1000");
-    g().HistMinValue.setText("400");
-    ResetTrendChart(*session);
-    g().LeakLimitCheckBox.setValue(1);
-    u().LeakLimit.setText("5");
+    leakLimitChart();
     u().MaximumFlow.setText("10");
     base.leak = "0005";
     main->PlotPos = 10;
@@ -209,12 +214,7 @@ TEST_F(TrendTest, ClearScreenKeepsPositionAndTheNextSegmentStartsAtTheLastPoint)
 }
 
 TEST_F(TrendTest, LeakLimitLineStaysWholeWhileTracesCrossIt) {
-    mode(0);
-    g().HistMaxValue.setText("1000");
-    g().HistMinValue.setText("400");
-    ResetTrendChart(*session);
-    g().LeakLimitCheckBox.setValue(1);
-    u().LeakLimit.setText("5");
+    leakLimitChart();
     main->PlotPos = 0;
     session->last = {};
     const platform::Color leak = GetPlotColour(*session, main->PlotColourNumber + 2);
@@ -248,12 +248,7 @@ TEST_F(TrendTest, LeakLimitLineStaysWholeWhileTracesCrossIt) {
 // "Clear Screen" removes the line with the traces; the next drawn point draws
 // it again across the chart even when the trace stays far from its height.
 TEST_F(TrendTest, LeakLimitLineDrawnAgainAfterClearScreen) {
-    mode(0);
-    g().HistMaxValue.setText("1000");
-    g().HistMinValue.setText("400");
-    ResetTrendChart(*session);
-    g().LeakLimitCheckBox.setValue(1);
-    u().LeakLimit.setText("5");
+    leakLimitChart();
     main->PlotPos = 0;
     session->last = {};
     const platform::Color leak = GetPlotColour(*session, main->PlotColourNumber + 2);
@@ -402,12 +397,7 @@ TEST_F(TrendTest, SingleTestNeverSavesByItself) {
 // A point that does not lie right of the last one draws nothing, not even
 // the leak-limit line (here after "Clear Screen" took the line away).
 TEST_F(TrendTest, PointAtTheLastPositionDrawsNothing) {
-    mode(0);
-    g().HistMaxValue.setText("1000");
-    g().HistMinValue.setText("400");
-    ResetTrendChart(*session);
-    g().LeakLimitCheckBox.setValue(1);
-    u().LeakLimit.setText("5");
+    leakLimitChart();
     main->PlotPos = 10;
     session->last = {0, 500, 500};
     feed("R", "0500");
