@@ -1,3 +1,4 @@
+#include "tests/common/file_bytes.h"
 #include "bare_editor.h"
 #include "paramset/paramfile.h"
 #include "paramset/settings.h"
@@ -15,16 +16,8 @@ using platform::ScriptedDialogs;
 
 namespace {
 
-std::string fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll().toStdString();
-}
-void writeBytes(const QString& path, const std::string& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
+using testsupport::fileBytes;
+using testsupport::writeBytes;
 
 // A file as Kestrel writes it for part 05 with one flow decimal, 0.1 s time base.
 const char* const kLine1 =

@@ -1,3 +1,4 @@
+#include "tests/common/file_bytes.h"
 #include "bare_editor.h"
 #include "paramset/settings.h"
 #include "platform/files.h"
@@ -29,16 +30,8 @@ bool ifcAllDisabled(paramset_test::BareEditor& e) {
            !e[Tx::txtInitTime].Enabled() && !e[Sc::scrInitTime].Enabled();
 }
 
-std::string fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll().toStdString();
-}
-void writeBytes(const QString& path, const std::string& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
+using testsupport::fileBytes;
+using testsupport::writeBytes;
 } // namespace
 
 TEST(DataFormat, OnlyTheExactTextV70SelectsV70) {

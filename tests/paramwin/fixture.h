@@ -1,6 +1,7 @@
 #pragma once
 // A Kestrel main window on the offscreen platform with scripted dialogs and a
 // program folder of its own.
+#include "tests/common/file_bytes.h"
 #include "paramset/module1.h"
 #include "paramwin/form1.h"
 #include "platform/dialogs.h"
@@ -14,17 +15,8 @@
 
 namespace paramwin_test {
 
-inline std::string fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll().toStdString();
-}
-
-inline void writeBytes(const QString& path, const std::string& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
+using testsupport::fileBytes;
+using testsupport::writeBytes;
 
 class KestrelTest : public ::testing::Test {
 protected:
