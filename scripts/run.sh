@@ -14,23 +14,13 @@ cmake --build --preset default --target qm5275 qm5275-sim
 run_dir="$repo/build/default/qm5275-run" # QM5275's start folder: its testconfig.txt lives here
 mkdir -p "$run_dir" "$HOME/Leak"
 sim_out="$(mktemp)"
-"$repo/build/default/sim/qm5275-sim" "$@" >"$sim_out" &
-sim_pid=$!
+. scripts/sim-lib.sh
 cleanup() {
-  kill "$sim_pid" 2>/dev/null || true
-  wait "$sim_pid" 2>/dev/null || true
+  stop_sim
   rm -f "$sim_out"
 }
 trap cleanup EXIT INT TERM
-
-device=""
-for _ in $(seq 1 100); do
-  device="$(head -n 1 "$sim_out" 2>/dev/null || true)"
-  [ -n "$device" ] && break
-  kill -0 "$sim_pid" 2>/dev/null || { echo "qm5275-sim did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -n "$device" ] || { echo "qm5275-sim printed no device" >&2; exit 1; }
+start_sim "$repo/build/default/sim/qm5275-sim" "$sim_out" "$@"
 
 echo "Simulator on $device (COM1). Test data files are saved in $HOME/Leak."
 cd "$run_dir"

@@ -16,21 +16,13 @@ mkdir -p "$(dirname "$out")"
 
 work="$(mktemp -d)" # home, start and save folders of this run only
 sim_out="$work/sim.out"
-"$build/sim/qm5275-sim" --rate 100 --ready 30 --zero-time 10 --fill 200 --stab 150 --read 250 >"$sim_out" &
-sim_pid=$!
+. scripts/sim-lib.sh
 cleanup() {
-  kill "$sim_pid" 2>/dev/null || true
-  wait "$sim_pid" 2>/dev/null || true
+  stop_sim
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-device=""
-for _ in $(seq 1 100); do
-  device="$(head -n 1 "$sim_out" 2>/dev/null || true)"
-  [ -n "$device" ] && break
-  sleep 0.1
-done
-[ -n "$device" ] || { echo "qm5275-sim printed no device" >&2; exit 1; }
+start_sim "$build/sim/qm5275-sim" "$sim_out" --rate 100 --ready 30 --zero-time 10 --fill 200 --stab 150 --read 250
 
 mkdir -p "$work/Leak"
 (cd "$work" && HOME="$work" QM5275_COM1="$device" QT_QPA_PLATFORM=xcb \
