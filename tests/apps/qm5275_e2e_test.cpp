@@ -1,6 +1,9 @@
 // QM5275 against the instrument simulator on a pseudo-terminal: the windows
 // offscreen, "Start Plotting" pressed in the automatic mode, several tests at
-// an accelerated rate; each test yields one test data file.
+// an accelerated rate; each test yields one test data file. The rate (50
+// packets a second, five times the instrument's) leaves about 90 ms before
+// the backlog rule ends plotting, so a slow moment of a loaded machine or a
+// sanitizer build does not end it.
 #include "acquisition/leak_main_form.h"
 #include "acquisition/session.h"
 #include "acquisition/settings_windows.h"
@@ -147,7 +150,7 @@ TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
     ASSERT_TRUE(main.Trend_Screen_Item(2).Checked());
 
     const int tests = 3;
-    startSimulator({"--rate", "100", "--tests", QString::number(tests), "--ready", "100", "--zero-time", "20",
+    startSimulator({"--rate", "50", "--tests", QString::number(tests), "--ready", "100", "--zero-time", "20",
                     "--fill", "10", "--stab", "10", "--read", "10"});
     main.Stop_Command.press();
     ASSERT_EQ(main.Stop_Command.Caption(), "Stop Plotting");
@@ -213,7 +216,7 @@ TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
 
 TEST_F(Qm5275WithSimulator, OlderFirmwareAtOneSecondPerCountWithStabZero) {
     makeProgram();
-    startSimulator({"--rate",    "100", "--tests",     "2", "--ready",       "100",  "--timebase", "1",
+    startSimulator({"--rate",    "50", "--tests",     "2", "--ready",       "100",  "--timebase", "1",
                     "--version", "372", "--zero-time", "0", "--zero-select", "stab", "--fill",     "2",
                     "--stab",    "2",   "--read",      "2"});
     main->Stop_Command.press();
@@ -242,12 +245,12 @@ TEST_F(Qm5275WithSimulator, OlderFirmwareAtOneSecondPerCountWithStabZero) {
 
 TEST_F(Qm5275WithSimulator, GarbageAndCutPacketsStillGiveOneFilePerTest) {
     makeProgram();
-    startSimulator({"--rate", "100", "--tests", "3", "--ready", "100", "--zero-time", "20", "--fill", "20",
+    startSimulator({"--rate", "50", "--tests", "3", "--ready", "100", "--zero-time", "20", "--fill", "20",
                     "--stab", "20", "--read", "20", "--garbage", "--cut"});
     main->Stop_Command.press();
     ASSERT_TRUE(waitFor([&] { return savedCount(3) == 3; }, std::chrono::seconds(60))) << savedCount(3);
     main->Stop_Command.press();
-    EXPECT_EQ(dialogs.asked().size(), 0u);
+    EXPECT_EQ(dialogs.asked().size(), 0u) << (dialogs.asked().empty() ? "" : dialogs.last().text);
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         auto lines = linesOf(platform::readFile(savedPath(i)));
@@ -283,7 +286,7 @@ TEST_F(Qm5275WithSimulator, FloodEndsPlottingWithAMessage) {
 TEST_F(Qm5275WithSimulator, SingleTestModeSavesFromTheMenuAndContinuousDrawsReadyToo) {
     makeProgram();
     main->Trend_Screen_Item(1).trigger();
-    startSimulator({"--rate", "100", "--ready", "40", "--zero-time", "10", "--fill", "10", "--stab", "10",
+    startSimulator({"--rate", "50", "--ready", "40", "--zero-time", "10", "--fill", "10", "--stab", "10",
                     "--read", "10"});
     main->Stop_Command.press();
     // Wait for the end of a test: a read phase followed by ready.
