@@ -246,7 +246,9 @@ TEST_F(Qm5275WithSimulator, OlderFirmwareAtOneSecondPerCountWithStabZero) {
 // Noise between whole packets changes nothing: one file per test.
 TEST_F(Qm5275WithSimulator, GarbageBetweenPacketsStillGivesOneFilePerTest) {
     makeProgram();
-    startSimulator({"--rate", "50", "--tests", "3", "--ready", "100", "--zero-time", "20", "--fill", "20",
+    // Noise bytes once cost the program a pause of more than 100 ms in CI, so
+    // these two stream at twice the instrument's rate, with ample headroom.
+    startSimulator({"--rate", "20", "--tests", "3", "--ready", "30", "--zero-time", "20", "--fill", "20",
                     "--stab", "20", "--read", "20", "--garbage"});
     main->Stop_Command.press();
     ASSERT_TRUE(waitFor([&] { return savedCount(3) == 3; }, std::chrono::seconds(60)))
@@ -267,7 +269,7 @@ TEST_F(Qm5275WithSimulator, GarbageBetweenPacketsStillGivesOneFilePerTest) {
 // plotting goes on through them and the tests it sees are saved whole.
 TEST_F(Qm5275WithSimulator, CutPacketsNeitherStopPlottingNorSpoilASavedFile) {
     makeProgram();
-    startSimulator({"--rate", "50", "--ready", "100", "--zero-time", "20", "--fill", "20", "--stab", "20",
+    startSimulator({"--rate", "20", "--ready", "30", "--zero-time", "20", "--fill", "20", "--stab", "20",
                     "--read", "20", "--garbage", "--cut"});
     main->Stop_Command.press();
     ASSERT_TRUE(waitFor([&] { return savedCount(1) == 1; }, std::chrono::seconds(60)))
