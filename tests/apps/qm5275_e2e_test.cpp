@@ -1,8 +1,8 @@
 // QM5275 against the instrument simulator on a pseudo-terminal: the windows
 // offscreen, "Start Plotting" pressed in the automatic mode, several tests at
-// an accelerated rate; each test yields one test data file. The rate (50
-// packets a second, five times the instrument's) leaves about 90 ms before
-// the backlog rule ends plotting, so a slow moment of a loaded machine or a
+// an accelerated rate; each test yields one test data file. The rate (20
+// packets a second, twice the instrument's) leaves about 250 ms before the
+// backlog rule ends plotting, so a slow moment of a loaded machine or a
 // sanitizer build does not end it.
 #include "acquisition/leak_main_form.h"
 #include "acquisition/session.h"
@@ -150,7 +150,7 @@ TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
     ASSERT_TRUE(main.Trend_Screen_Item(2).Checked());
 
     const int tests = 3;
-    startSimulator({"--rate", "50", "--tests", QString::number(tests), "--ready", "100", "--zero-time", "20",
+    startSimulator({"--rate", "20", "--tests", QString::number(tests), "--ready", "30", "--zero-time", "20",
                     "--fill", "10", "--stab", "10", "--read", "10"});
     main.Stop_Command.press();
     ASSERT_EQ(main.Stop_Command.Caption(), "Stop Plotting");
@@ -216,7 +216,7 @@ TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
 
 TEST_F(Qm5275WithSimulator, OlderFirmwareAtOneSecondPerCountWithStabZero) {
     makeProgram();
-    startSimulator({"--rate",    "50", "--tests",     "2", "--ready",       "100",  "--timebase", "1",
+    startSimulator({"--rate",    "20", "--tests",     "2", "--ready",       "30",   "--timebase", "1",
                     "--version", "372", "--zero-time", "0", "--zero-select", "stab", "--fill",     "2",
                     "--stab",    "2",   "--read",      "2"});
     main->Stop_Command.press();
@@ -246,8 +246,6 @@ TEST_F(Qm5275WithSimulator, OlderFirmwareAtOneSecondPerCountWithStabZero) {
 // Noise between whole packets changes nothing: one file per test.
 TEST_F(Qm5275WithSimulator, GarbageBetweenPacketsStillGivesOneFilePerTest) {
     makeProgram();
-    // Noise bytes once cost the program a pause of more than 100 ms in CI, so
-    // these two stream at twice the instrument's rate, with ample headroom.
     startSimulator({"--rate", "20", "--tests", "3", "--ready", "30", "--zero-time", "20", "--fill", "20",
                     "--stab", "20", "--read", "20", "--garbage"});
     main->Stop_Command.press();
@@ -312,7 +310,7 @@ TEST_F(Qm5275WithSimulator, FloodEndsPlottingWithAMessage) {
 TEST_F(Qm5275WithSimulator, SingleTestModeSavesFromTheMenuAndContinuousDrawsReadyToo) {
     makeProgram();
     main->Trend_Screen_Item(1).trigger();
-    startSimulator({"--rate", "50", "--ready", "40", "--zero-time", "10", "--fill", "10", "--stab", "10",
+    startSimulator({"--rate", "20", "--ready", "40", "--zero-time", "10", "--fill", "10", "--stab", "10",
                     "--read", "10"});
     main->Stop_Command.press();
     // Wait for the end of a test: a read phase followed by ready.
