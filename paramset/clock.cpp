@@ -4,6 +4,9 @@
 #include "platform/failure.h"
 #include "platform/numbers.h"
 
+#include <QLocale>
+#include <QString>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -70,27 +73,99 @@ DateTime Now() {
 }
 
 std::string SecondsToDateTime(std::string_view seconds) {
-    const long n = platform::toInt32(platform::strictly(seconds));
-    if (n < 0) throw platform::Failure(platform::FailureKind::Range, "Invalid procedure call or argument");
-    constexpr long kBlock = 126230400; // 1461 days: one leap year and three common years
-    long q = n / kBlock;
-    int year = 2004 + 4 * static_cast<int>(q);
-    long r = n - q * kBlock;
-    auto yearLength = [](int y) { return y % 4 == 0 ? 31622400L : 31536000L; };
+    const double count = platform::roundHalfEven(platform::strictly(seconds));
+    if (count < 0) throw platform::Failure(platform::FailureKind::Range, "Invalid procedure call or argument");
+    if (!(count < 9.2e18)) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
+    const std::int64_t n = static_cast<std::int64_t>(count);
+    constexpr std::int64_t kBlock = 126230400; // 1461 days: one leap year and three common years
+    const std::int64_t q = n / kBlock;
+    std::int64_t year = 2004 + 4 * q;
+    std::int64_t r = n - q * kBlock;
+    auto yearLength = [](std::int64_t y) { return y % 4 == 0 ? std::int64_t{31622400} : std::int64_t{31536000}; };
     while (r >= yearLength(year)) {
         r -= yearLength(year);
         ++year;
     }
-    long d = r / 86400;
-    long s = r % 86400;
+    std::int64_t d = r / 86400;
+    const std::int64_t s = r % 86400;
     const int lengths[12] = {31, year % 4 == 0 ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int month = 1;
     while (month < 12 && d >= lengths[month - 1]) {
         d -= lengths[month - 1];
         ++month;
     }
-    return ClockText(DateTime{year, month, static_cast<int>(d) + 1, static_cast<int>(s / 3600),
+    if (year > 999999999) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
+    return ClockText(DateTime{static_cast<int>(year), month, static_cast<int>(d) + 1, static_cast<int>(s / 3600),
                               static_cast<int>((s % 3600) / 60)});
+}
+
+namespace {
+
+QString withoutPeriod(QString name) {
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name;
+}
+
+// The month 1..12 that `name` names, or 0.
+int monthNamed(const QString& name) {
+    static const char* const english[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QLocale& locale = platform::regionalLocale();
+    const QString bare = withoutPeriod(name);
+    for (int m = 1; m <= 12; ++m) {
+        const QString names[] = {QString::fromStdString(platform::monthAbbreviation(m)),
+                                 withoutPeriod(locale.monthName(m, QLocale::ShortFormat)),
+                                 locale.monthName(m, QLocale::LongFormat), QString::fromLatin1(english[m - 1])};
+        for (const QString& n : names)
+            if (!n.isEmpty() && bare.compare(n, Qt::CaseInsensitive) == 0) return m;
+    }
+    return 0;
+}
+
+// Reads min to max decimal digits at `pos`.
+std::optional<int> digitsAt(const std::string& t, std::size_t& pos, int min, int max) {
+    int n = 0, value = 0;
+    while (pos < t.size() && n < max && t[pos] >= '0' && t[pos] <= '9') {
+        value = value * 10 + (t[pos] - '0');
+        ++pos;
+        ++n;
+    }
+    if (n < min) return std::nullopt;
+    return value;
+}
+
+bool expect(const std::string& t, std::size_t& pos, char c) {
+    if (pos >= t.size() || t[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+} // namespace
+
+std::optional<DateTime> ReadClockText(std::string_view text) {
+    const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    const qsizetype blank = whole.indexOf(QLatin1Char(' '));
+    if (blank <= 0) return std::nullopt;
+    const int month = monthNamed(whole.left(blank));
+    if (month == 0) return std::nullopt;
+    const std::string rest = whole.mid(blank).toStdString();
+    std::size_t pos = 0;
+    while (pos < rest.size() && rest[pos] == ' ')
+        ++pos;
+    const std::optional<int> day = digitsAt(rest, pos, 1, 2);
+    if (!day || !expect(rest, pos, ',')) return std::nullopt;
+    const std::optional<int> year = digitsAt(rest, pos, 4, 4);
+    if (!year || !expect(rest, pos, ' ')) return std::nullopt;
+    while (pos < rest.size() && rest[pos] == ' ')
+        ++pos;
+    const std::optional<int> hour = digitsAt(rest, pos, 1, 2);
+    if (!hour || !expect(rest, pos, ':')) return std::nullopt;
+    const std::optional<int> minute = digitsAt(rest, pos, 2, 2);
+    if (!minute || pos != rest.size()) return std::nullopt;
+    const int lengths[12] = {31, *year % 4 == 0 ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (*day < 1 || *day > lengths[month - 1] || *hour > 23 || *minute > 59) return std::nullopt;
+    return DateTime{*year, month, *day, *hour, *minute};
 }
 
 } // namespace paramset

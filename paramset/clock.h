@@ -2,6 +2,7 @@
 // The option code and the instrument clock.
 #include "paramset/editor.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ int OptionMask(std::string_view code);
 void DecodeOptionCode(const std::string& code, const EditorControls& ed);
 
 // An InstrumentTime (seconds since 2004-01-01 00:00:00) as "MMM DD,YYYY HH:MM".
+// The count is 64-bit: the clock runs to 2099 (3029529540 is Dec 31,2099 23:59).
 // Failure(Conversion) for a text that is not a number; Failure(Range) for a
-// negative count, which names no date.
+// negative count, which names no date, and for one beyond 64 bits.
 std::string SecondsToDateTime(std::string_view seconds);
 
 struct DateTime {
@@ -27,6 +29,12 @@ struct DateTime {
 };
 // "MMM DD,YYYY HH:MM" with the regional month abbreviation.
 std::string ClockText(const DateTime& t);
+// Reads a clock text back under the regional settings: the month by its
+// regional abbreviation (with or without a closing period), its full name or
+// its English three-letter name, in any letter case; blanks around the text
+// allowed. Nothing for a text that names no date and time of the instrument's
+// calendar (a day past the month's end, hour 24, minute 60, ...).
+std::optional<DateTime> ReadClockText(std::string_view text);
 // The PC's local date and time now.
 DateTime Now();
 

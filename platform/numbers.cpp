@@ -165,7 +165,17 @@ char regionalDecimalSeparator() {
 }
 
 std::string monthAbbreviation(int month) {
-    return regionalLocale().monthName(month, QLocale::ShortFormat).toStdString();
+    const QLocale& locale = regionalLocale();
+    // English settings of every country name the months with three letters
+    // (Qt's data gives "Sept" in Britain, "June" and "July" in Australia).
+    static const char* const english[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (locale.language() == QLocale::English && month >= 1 && month <= 12) return english[month - 1];
+    // Other languages keep their own abbreviation, without its closing period ("Jan.", "févr.").
+    QString name = locale.monthName(month, QLocale::ShortFormat);
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name.toStdString();
 }
 
 std::string longDateFormat() {

@@ -42,7 +42,9 @@ const QLocale& regionalLocale();
 void setRegionalLocale(const QLocale& locale);
 void resetRegionalLocale();
 char regionalDecimalSeparator();
-// Month abbreviation of month 1..12 in the regional language ("Jan").
+// Month abbreviation of month 1..12 in the regional language: Jan to Dec under
+// every English locale, else the regional abbreviation without a trailing
+// period (German "Jan", "Sept", French "févr").
 std::string monthAbbreviation(int month);
 // Long date and time formats of the regional settings.
 std::string longDateFormat();

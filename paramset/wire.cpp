@@ -1,0 +1,125 @@
+#include "paramset/wire.h"
+
+#include "paramset/clock.h"
+#include "paramset/text.h"
+#include "platform/controls.h"
+#include "platform/failure.h"
+#include "platform/numbers.h"
+
+#include <cstdio>
+
+namespace paramset {
+namespace {
+
+std::string choiceValue(const ParameterRow& row, const std::string& text) {
+    const std::size_t last = row.choices.size() - 1;
+    for (std::size_t i = 0; i < last; ++i)
+        if (text == row.choices[i].word) return "0000" + std::to_string(i);
+    return "0000" + std::to_string(last);
+}
+
+std::optional<std::string> timeValue(const std::string& text, const std::string& timeBase) {
+    if (timeBase == "1 SEC") return text;
+    return TimesTen(text);
+}
+
+std::optional<std::string> clockPiece(const std::string& text, int piece) {
+    const std::optional<DateTime> t = ReadClockText(text);
+    if (!t) return std::nullopt;
+    char laid[40];
+    std::snprintf(laid, sizeof laid, "%04d/%02d/%02d %02d:%02d", t->year, t->month, t->day, t->hour, t->minute);
+    // Year characters 1 to 4, month 6 and 7, day 9 and 10, hour 12 and 13, minute 15 and 16.
+    const std::string all(laid);
+    const std::size_t start[5] = {0, 5, 8, 11, 14};
+    return all.substr(start[piece], piece == 0 ? 4 : 2);
+}
+
+std::string encode(Set set, int number, const EditorControls& ed) {
+    const ParameterRow* row = rowOfWire(set, number);
+    if (!row) return {};
+    return WireValue(*row, ed[row->box].Text(), ed[Tx::txtTimeBase].Text()).value_or(std::string());
+}
+
+// Whether the rule reads a number from the text (a time in either base, a delay).
+bool needsNumber(const ParameterRow& row, const std::string& text) {
+    switch (row.kind) {
+    case Kind::Delay:
+    case Kind::TimeOrOff:
+        return text != "OFF";
+    case Kind::Time:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<std::string> TimesTen(std::string_view text) {
+    try {
+        const float x = static_cast<float>(platform::strictly(text));
+        const float tenfold = x * 10.0f;
+        return platform::singleText(tenfold, platform::regionalDecimalSeparator());
+    } catch (const platform::Failure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> WireValue(const ParameterRow& row, const std::string& text, const std::string& timeBase) {
+    switch (row.kind) {
+    case Kind::Choice:
+        return choiceValue(row, text);
+    case Kind::Delay:
+        if (text == "OFF") return std::string("00000");
+        return TimesTen(text);
+    case Kind::Time:
+        return timeValue(text, timeBase);
+    case Kind::TimeOrOff:
+        if (text == "OFF") return std::string("00000");
+        return timeValue(text, timeBase);
+    case Kind::Clock:
+        return clockPiece(text, row.clockPiece);
+    default:
+        return text;
+    }
+}
+
+std::string EncodeSysParam(int number, const EditorControls& ed) {
+    return encode(Set::System, number, ed);
+}
+
+std::string EncodePartParam(int number, const EditorControls& ed) {
+    return encode(Set::Part, number, ed);
+}
+
+std::vector<std::string> UnsendableParams(Set set, int last, const EditorControls& ed) {
+    std::vector<std::string> captions;
+    const std::string timeBase = ed[Tx::txtTimeBase].Text();
+    for (int number = 0; number <= last; ++number) {
+        const ParameterRow* row = rowOfWire(set, number);
+        if (!row) continue;
+        const std::string text = ed[row->box].Text();
+        bool bad = text.empty() || !WireValue(*row, text, timeBase);
+        if (!bad && needsNumber(*row, text)) {
+            try {
+                (void)platform::strictly(text);
+            } catch (const platform::Failure&) {
+                bad = true;
+            }
+        }
+        if (bad && (captions.empty() || captions.back() != row->caption)) captions.emplace_back(row->caption);
+    }
+    return captions;
+}
+
+std::string DownloadRecord(char command, std::string_view value, std::optional<std::string_view> part,
+                           int number) {
+    std::string body(1, command);
+    body += ZeroPad(value, 6);
+    if (part) body += ZeroPad(*part, 2);
+    body += ZeroPad(std::to_string(number), 2);
+    const std::string checksum = ZeroPad(std::to_string(CalcChecksum(body)), 4);
+    return "\x02" + body + checksum + "\x03";
+}
+
+} // namespace paramset

@@ -1,0 +1,48 @@
+#pragma once
+// The wire encoding of the parameters: the value text each DownloadRecord
+// carries, made from the parameter's display text, and the record itself.
+#include "paramset/catalogue.h"
+#include "paramset/editor.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace paramset {
+
+// The wire value of a row from its display text; `timeBase` is the text of
+// txtTimeBase. Nothing when the text does not read as the number or clock
+// the row's rule needs (an empty delay, time or clock text included).
+//   choice         the word of value 0 "00000", of value 1 "00001" (Zero Selection
+//                  "00002" for a text that is neither CAL nor STAB): exact words, with case
+//   delay          "OFF" gives "00000", else the number times ten
+//   time           "1 SEC" base: the text unchanged; any other base: times ten
+//   time or OFF    "OFF" gives "00000", else as time
+//   clock          its piece of "YYYY/MM/DD HH:MM"
+//   any other row  the text unchanged
+std::optional<std::string> WireValue(const ParameterRow& row, const std::string& text, const std::string& timeBase);
+
+// Times ten: read under the regional settings (blanks around allowed),
+// multiplied in single precision and written with at most 7 significant
+// digits and the regional decimal separator (2.5 -> 25, 0.05 -> 0.5).
+std::optional<std::string> TimesTen(std::string_view text);
+
+// The value of system row `number` (0 to 25) from the editor's texts; the
+// empty text for any other number and for a text that does not read.
+std::string EncodeSysParam(int number, const EditorControls& ed);
+// The same for part row `number` (0 to 29).
+std::string EncodePartParam(int number, const EditorControls& ed);
+
+// The captions of the rows, among records 0 to `last` of a download of `set`,
+// whose text is empty or does not read as its rule needs; each caption once,
+// in wire order. Empty when every record can be sent.
+std::vector<std::string> UnsendableParams(Set set, int last, const EditorControls& ed);
+
+// A DownloadRecord: STX, command, the value zero-filled to 6, the part
+// number zero-filled to 2 (part records; empty `part` for system records),
+// the parameter number in 2 digits, the checksum of all that in 4, ETX.
+std::string DownloadRecord(char command, std::string_view value, std::optional<std::string_view> part,
+                           int number);
+
+} // namespace paramset
