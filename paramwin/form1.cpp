@@ -6,6 +6,7 @@
 #include "paramset/rules.h"
 #include "paramset/settings.h"
 #include "paramwin/formport.h"
+#include "paramwin/formqm5275.h"
 #include "paramwin/frmabout.h"
 #include "paramwin/icons.h"
 #include "platform/failure.h"
@@ -235,6 +236,8 @@ void Form1::connectHandlers() {
     cmdSDDnLoad.Click = [this] { cmdSDDnLoad_Click(); };
     cmdPartUpload.Click = [this] { cmdPartUpload_Click(); };
     cmdPartDnload.Click = [this] { cmdPartDnload_Click(); };
+    MSComm1.OnComm = [this] { MSComm1_OnComm(); };
+    Timer1.Tick = [this] { Timer1_Timer(); };
     cmbParts.Click = [this] { cmbParts_Click(); };
     SSTab1.Click = [this](int previous) { SSTab1_Click(previous); };
     Toolbar1.ButtonClick = [this](const std::string& key) { Toolbar1_ButtonClick(key); };
@@ -280,6 +283,7 @@ void Form1::Form_Unload() {
     unloaded_ = true;
     paramset::SaveCommPort(m_, ed_, folder_);
     // The secondary windows go with the main window.
+    formQM5275_.reset();
     formPort_.reset();
     if (MSComm1.PortOpen()) platform::passOver([&] { MSComm1.setPortOpen(false); });
 }
@@ -335,7 +339,20 @@ void Form1::mnuComm_Click() {
 }
 
 void Form1::mnuQM5275_Click() {
-    // The mode and part-number window opens here when it comes.
+    formQM5275().ShowModal();
+    // Its close box unloads it; the next use loads it again.
+    if (formQM5275_ && formQM5275_->isUnloaded()) formQM5275_.reset();
+}
+
+FormQM5275& Form1::formQM5275() {
+    if (formQM5275_ && formQM5275_->isUnloaded()) formQM5275_.reset();
+    if (!formQM5275_)
+        formQM5275_ = std::make_unique<FormQM5275>(FormQM5275::Main{MSComm1, Timer1, StatusBar1, m_, ed_, dialogs_});
+    return *formQM5275_;
+}
+
+FormQM5275* Form1::loadedQM5275() const {
+    return formQM5275_ && !formQM5275_->isUnloaded() ? formQM5275_.get() : nullptr;
 }
 
 void Form1::mnuAbout_Click() {
@@ -359,7 +376,7 @@ void Form1::SSTab1_Click(int previousTab) {
 }
 
 void Form1::queryPartsList() {
-    // The mode and part-number window's PartsListQuery goes out here when that window comes.
+    formQM5275().cmdQuery_Click();
 }
 
 void Form1::cmbParts_Click() {
@@ -371,19 +388,6 @@ void Form1::cmbParts_Click() {
     StatusBar1.setPanelText(3, "");
     mnuSave.setEnabled(false);
     Toolbar1.setButtonEnabled("save", false);
-}
-
-void Form1::cmdSDUpload_Click() {
-    // The system upload request comes with the serial transfer.
-}
-void Form1::cmdSDDnLoad_Click() {
-    // The system download comes with the serial transfer.
-}
-void Form1::cmdPartUpload_Click() {
-    // The part upload request comes with the serial transfer.
-}
-void Form1::cmdPartDnload_Click() {
-    // The part download comes with the serial transfer.
 }
 
 // ---------------------------------------------------------------- display rules

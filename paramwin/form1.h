@@ -19,6 +19,7 @@ class QLabel;
 
 namespace paramwin {
 
+class FormQM5275;
 class FormPort;
 
 class Form1 : public platform::Form {
@@ -105,6 +106,25 @@ public:
     void cmdPartUpload_Click();
     void cmdPartDnload_Click();
 
+    // The serial transfer: the next download record, the receive handler, the
+    // response watchdog, and the two upload reply parsers.
+    void SendDownloadRecord();
+    void MSComm1_OnComm();
+    void Timer1_Timer();
+    void ProcessSysData();
+    void ProcessPartData();
+
+    // Characters received since the last complete frame; the frame body while a parser runs.
+    std::string RxBuffer;
+    // The parameter number of the next download record, and the running download's command.
+    std::int16_t DnldIndex = 0;
+    std::string DnldCmd;
+
+    // The mode and part-number window, loaded (hidden) when it is not yet.
+    FormQM5275& formQM5275();
+    // The loaded window, or null.
+    FormQM5275* loadedQM5275() const;
+
     // The editor's display rules: one change handler per scroll bar, one click
     // handler per option button, "Set Time".
 #define PARAMWIN_CHANGE(name) void name##_Change();
@@ -154,6 +174,12 @@ private:
     void compCheck(platform::ScrollBar& bar, float bound);
     void grossCheck();
     void queryPartsList();
+    // Runs the steps of a request; any failure shows "Can't open comm port!
+    // Please Try Again" and closes the port.
+    void request(const std::function<void()>& steps);
+    // Before a download: false (with a message naming them) when a record would carry a blank or unreadable value.
+    bool downloadable(paramset::Set set, int last);
+    void closePort();
 
     paramset::Module1& m_;
     platform::Dialogs& dialogs_;
@@ -162,6 +188,7 @@ private:
     std::vector<std::unique_ptr<platform::Frame>> frames_;
     std::vector<std::unique_ptr<platform::Label>> labels_;
     QLabel* picture_ = nullptr;
+    std::unique_ptr<FormQM5275> formQM5275_;
     std::unique_ptr<FormPort> formPort_;
     bool unloaded_ = false;
 };
