@@ -2,6 +2,7 @@
 #include "paramwin/formport.h"
 #include "paramwin/frmabout.h"
 #include "platform/failure.h"
+#include "tests/common/pty_pair.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -230,6 +231,8 @@ TEST_F(KestrelTest, AboutBox) {
 }
 
 TEST_F(KestrelTest, TabChangeAndPartChoice) {
+    testsupport::PtyPair line; // the tab change's parts-list query goes here
+    testsupport::mapComPort(1, line.devicePath());
     f().SSTab1.setTabEnabled(1, true);
     f().SSTab1.setTab(1);
     f().SSTab1.setTab(0);
