@@ -71,31 +71,29 @@ void BM_CheckBeforeDownload(benchmark::State& state) {
 BENCHMARK(BM_CheckBeforeDownload);
 
 // Each reply alternates with a slightly different one, so every write changes its control.
-void BM_ParseSystemReply(benchmark::State& state) {
+void parseAlternating(benchmark::State& state, void (paramwin::Form1::*parse)(), const std::string& a,
+                      const std::string& b) {
     Kestrel k;
-    const std::string other = withChecksum("2X10101010101010,5,1,0,2,2047,S0607,1233,12,200000000,");
     bool flip = false;
     for (auto _ : state) {
-        k.form->RxBuffer = flip ? kSystemReply : other;
-        k.form->ProcessSysData();
+        k.form->RxBuffer = flip ? a : b;
+        (k.form.get()->*parse)();
         flip = !flip;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
+
+void BM_ParseSystemReply(benchmark::State& state) {
+    parseAlternating(state, &paramwin::Form1::ProcessSysData, kSystemReply,
+                     withChecksum("2X10101010101010,5,1,0,2,2047,S0607,1233,12,200000000,"));
+}
 BENCHMARK(BM_ParseSystemReply)->Unit(benchmark::kMicrosecond);
 
 void BM_ParsePartReply(benchmark::State& state) {
-    Kestrel k;
-    const std::string other =
+    parseAlternating(
+        state, &paramwin::Form1::ProcessPartData, kPartReply,
         withChecksum("305,000,11,16,51,51,9,21,1501,1.6,2.6,3.6,4.6,5.6,0.6,2.6,11,21,31,41,6,1.6,51,9.6,8,"
-                     "123457,-24,2.6,31,");
-    bool flip = false;
-    for (auto _ : state) {
-        k.form->RxBuffer = flip ? kPartReply : other;
-        k.form->ProcessPartData();
-        flip = !flip;
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+                     "123457,-24,2.6,31,"));
 }
 BENCHMARK(BM_ParsePartReply)->Unit(benchmark::kMicrosecond);
 
