@@ -1,0 +1,168 @@
+// Kestrel against the real qm5275-sim on its pseudo-terminal: the whole
+// cycle per data format and the simulator's fault options.
+#include "fixture.h"
+#include "paramset/clock.h"
+#include "paramwin/formqm5275.h"
+#include "tests/common/pty_pair.h"
+#include "tests/common/wait.h"
+
+#include <QProcess>
+#include <QStringList>
+
+using namespace paramwin_test;
+
+namespace {
+
+class KestrelWithSimulator : public KestrelTest {
+protected:
+    QProcess sim;
+
+    void TearDown() override {
+        form->Timer1.setEnabled(false);
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            if (!sim.waitForFinished(5000)) sim.kill();
+            sim.waitForFinished(5000);
+        }
+        KestrelTest::TearDown();
+    }
+    // Starts the simulator in its request mode and points COM1 at it.
+    void start(QStringList args) {
+        args.prepend(QStringLiteral("--protocols"));
+        sim.start(QStringLiteral(QM5275_SIM), args);
+        ASSERT_TRUE(sim.waitForStarted(10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return sim.canReadLine(); }, 10000));
+        const std::string device = QString::fromLocal8Bit(sim.readLine()).trimmed().toStdString();
+        ASSERT_FALSE(device.empty());
+        testsupport::mapComPort(1, device);
+    }
+    std::string status() { return f().StatusBar1.PanelText(1); }
+    // Presses a button and waits for the exchange to end with this status.
+    void exchange(platform::CommandButton& button, const std::string& expected, int ms = 8000) {
+        f().StatusBar1.setPanelText(1, "");
+        button.press();
+        ASSERT_TRUE(testsupport::waitFor([&] { return status() == expected && !f().MSComm1.PortOpen(); }, ms))
+            << "status '" << status() << "', waiting for '" << expected << "'";
+    }
+};
+
+class SimCycle : public KestrelWithSimulator, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SimCycle, UploadEditDownloadUploadAgain) {
+    const bool v73 = std::string(GetParam()) == "7.3";
+    start({"--format", GetParam()});
+    exchange(f().cmdSDUpload, "SUCCESS");
+    EXPECT_EQ(m.InstrumentVersion, v73 ? "V7.3" : "V7.0");
+    EXPECT_EQ(f().txtSerial.Text(), "1234");
+    EXPECT_EQ(f().txtTime.Text(), "Mar 03,2007 09:46");
+    selectPart("05");
+    exchange(f().cmdPartUpload, "SUCCESS");
+    EXPECT_EQ(f().txtCustCode.Text(), "1005");
+    EXPECT_EQ(f().txtLeakLimit.Text(), "5");
+
+    // Changes through the editor's own controls.
+    f().optEPSOn.setValue(true);
+    f().scrSysZero.setValue(2000);
+    f().scrLCDDelay.setValue(35);
+    f().txtTime.setText(paramset::ClockText({2031, 7, 14, 8, 30}));
+    f().scrFillTime.setValue(25);
+    f().optZSStab.setValue(true);
+    f().scrLeakLimit.setValue(420);
+    f().txtCustCode.setText("654321");
+    if (v73) {
+        f().optIFCOff.setValue(true);
+        f().scrInitTime.setValue(45);
+    }
+    ASSERT_EQ(f().txtLeakLimit.Text(), "4.2");
+
+    // The part first: a system download blanks the part texts before it starts.
+    exchange(f().cmdPartDnload, "Part Download successfully completed");
+    exchange(f().cmdSDDnLoad, "System Download successfully completed");
+
+    exchange(f().cmdSDUpload, "SUCCESS");
+    EXPECT_EQ(f().txtEPS.Text(), "ON");
+    EXPECT_EQ(f().txtSysZero.Text(), "2000");
+    EXPECT_EQ(f().txtLCDDelay.Text(), "3.5");
+    EXPECT_EQ(f().txtTime.Text(), "Jul 14,2031 08:30");
+    if (v73) {
+        EXPECT_EQ(f().txtInitFlowChk.Text(), "OFF");
+    }
+    exchange(f().cmdPartUpload, "SUCCESS");
+    EXPECT_EQ(f().txtFillTime.Text(), "2.5");
+    EXPECT_EQ(f().txtZeroSel.Text(), "STAB");
+    EXPECT_EQ(f().txtLeakLimit.Text(), "4.2");
+    EXPECT_EQ(f().txtCustCode.Text(), "654321");
+    if (v73) {
+        EXPECT_EQ(f().txtInitTime.Text(), "4.5");
+    }
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFormats, SimCycle, ::testing::Values("7.0", "7.3"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(p.param) == "7.3" ? "V73" : "V70";
+                         });
+
+TEST_F(KestrelWithSimulator, NakAtARecordStopsTheDownload) {
+    start({"--nak-at", "3"});
+    exchange(f().cmdSDUpload, "SUCCESS");
+    exchange(f().cmdSDDnLoad, "Error - NAK received from leak unit");
+    EXPECT_TRUE(f().cmdSDUpload.Enabled());
+    EXPECT_EQ(f().DnldIndex, 4); // records 0 to 3 went out
+}
+
+TEST_F(KestrelWithSimulator, SilenceInTheMiddleOfADownload) {
+    start({"--silent-at", "5"});
+    exchange(f().cmdSDUpload, "SUCCESS");
+    exchange(f().cmdSDDnLoad, "Error - No response from QM5275");
+    EXPECT_TRUE(f().cmdSDUpload.Enabled());
+    EXPECT_TRUE(f().cmdPartUpload.Enabled());
+}
+
+TEST_F(KestrelWithSimulator, SilentInstrument) {
+    start({"--silent"});
+    exchange(f().cmdSDUpload, "Error - No response from QM5275");
+}
+
+TEST_F(KestrelWithSimulator, WrongChecksum) {
+    start({"--bad-checksum"});
+    exchange(f().cmdSDUpload, "Check sum error");
+    EXPECT_FALSE(f().cmdSDDnLoad.Enabled());
+}
+
+TEST_F(KestrelWithSimulator, RepliesCutIntoWritesWithNoiseBeforeThem) {
+    start({"--split", "4", "--noise"});
+    exchange(f().cmdSDUpload, "SUCCESS");
+    selectPart("03");
+    exchange(f().cmdPartUpload, "SUCCESS");
+    EXPECT_EQ(f().txtCustCode.Text(), "1003");
+}
+
+TEST_F(KestrelWithSimulator, ModeAndPartsList) {
+    start({"--mode", "cal", "--parts", "2,5"});
+    auto& w = f().formQM5275();
+    w.cmdReqMode.press();
+    ASSERT_TRUE(testsupport::waitFor([&] { return w.txtCurrentMode.Text() == "CALIBRATE"; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !f().MSComm1.PortOpen(); }, 5000));
+    w.optRun.setValue(true);
+    w.cmdSetMode.press();
+    ASSERT_TRUE(testsupport::waitFor([&] { return w.txtCurrentMode.Text() == "RUN"; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !f().MSComm1.PortOpen(); }, 5000));
+    w.cmdQuery.press();
+    ASSERT_TRUE(testsupport::waitFor([&] { return f().cmbParts.ListCount() == 2; }, 5000));
+    EXPECT_EQ(f().cmbParts.List(0), "02");
+    EXPECT_EQ(f().cmbParts.List(1), "05");
+}
+
+TEST_F(KestrelWithSimulator, BusyInstrumentRefusesTheModeChange) {
+    start({"--busy"});
+    auto& w = f().formQM5275();
+    w.optSetUp.setValue(true);
+    w.cmdSetMode.press();
+    ASSERT_TRUE(testsupport::waitFor([&] { return dialogs.count(platform::ScriptedDialogs::Kind::MessageBox) == 1; },
+                                     5000));
+    EXPECT_EQ(dialogs.last().text, "Test is in progress! Mode cannot be changed");
+    EXPECT_EQ(w.txtCurrentMode.Text(), "RUN");
+}
+
+} // namespace
