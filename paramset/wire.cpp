@@ -1,11 +1,13 @@
 #include "paramset/wire.h"
 
 #include "paramset/clock.h"
+#include "paramset/rules.h"
 #include "paramset/text.h"
 #include "platform/controls.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace paramset {
@@ -120,6 +122,34 @@ std::string DownloadRecord(char command, std::string_view value, std::optional<s
     body += ZeroPad(std::to_string(number), 2);
     const std::string checksum = ZeroPad(std::to_string(CalcChecksum(body)), 4);
     return "\x02" + body + checksum + "\x03";
+}
+
+std::vector<std::string> SplitFields(std::string_view body) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = body.find(',', start);
+        fields.emplace_back(body.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+bool ReplyChecksumPasses(std::string& buffer, const std::optional<std::string>& checksumField) {
+    int received = 0;
+    if (checksumField) platform::passOver([&] { received = WholeOf(*checksumField); });
+    const std::size_t cut = checksumField ? std::min(checksumField->size(), buffer.size()) : 0;
+    buffer.erase(buffer.size() - cut);
+    int computed = 0;
+    platform::passOver([&] { computed = CalcChecksum(buffer); });
+    return computed == received;
+}
+
+std::string Trimmed(std::string_view field) {
+    const std::size_t b = field.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const std::size_t e = field.find_last_not_of(' ');
+    return std::string(field.substr(b, e - b + 1));
 }
 
 } // namespace paramset

@@ -45,4 +45,16 @@ std::vector<std::string> UnsendableParams(Set set, int last, const EditorControl
 std::string DownloadRecord(char command, std::string_view value, std::optional<std::string_view> part,
                            int number);
 
+// The comma fields of an upload reply body, numbered from 0; no quoting, a field may be empty.
+std::vector<std::string> SplitFields(std::string_view body);
+
+// The checksum test of an upload reply: removes from the end of `buffer` as
+// many characters as the checksum field holds and compares CalcChecksum of
+// the rest with the field read as a whole number. A missing or unreadable
+// field counts as 0, and so does a checksum that overflows.
+bool ReplyChecksumPasses(std::string& buffer, const std::optional<std::string>& checksumField);
+
+// A field without spaces at either end.
+std::string Trimmed(std::string_view field);
+
 } // namespace paramset
