@@ -51,7 +51,8 @@ void FormPrinter::cmdPrint_Click() {
     std::unique_ptr<platform::PrinterPage> printer;
     try {
         // The report goes to the printer chosen in the list, which becomes the current one.
-        if (Combo1.ListIndex() < 0) throw platform::Failure(platform::FailureKind::NotFound, "No printer chosen");
+        if (Combo1.ListIndex() < 0)
+            throw platform::Failure(platform::FailureKind::NotFound, "No printer chosen");
         printer = std::make_unique<platform::PrinterPage>();
         printer->setPrinter(Combo1.Text());
         currentPrinter_ = Combo1.Text();

@@ -77,16 +77,16 @@ std::vector<std::string> expectedReport(bool v73, const std::string& clock) {
         at({{22, "PN 05"}}),
     };
     const std::pair<const char*, const char*> parts[] = {
-        {"FLOW ZERO:    ", "490"},   {"FLOW FACTOR:  ", "25.7"},   {"PR DECAY LIM: ", "10"},
-        {"CAL OFFSET    ", "-25"},   {"CUST CODE:    ", "123456"}, {"TIME BASE:    ", "0.1 SEC"},
-        {"COMP TIME:    ", "1.5"},   {"COMP POS:     ", "9.9"},    {"COMP NEG:     ", "3"},
-        {"TEMP FACT:    ", "2.5"},   {"TEMP COMP:    ", "ON"},     {"FILL TIME:    ", "2"},
-        {"FF PRES:      ", "50.5"},  {"STAB TIME:    ", "5"},      {"READ TIME:    ", "5"},
-        {"FC DELAY:     ", "OFF"},   {"LEAK LIMIT:   ", "12.5"},   {"GROSS LIMIT:  ", "15"},
-        {"CAL LEAK:     ", "5"},     {"ZERO SEL:     ", "STAB"},   {"MAX SLOPE:    ", "1.2"},
-        {"MIN FLOW:     ", "0.3"},   {"PRES HI LIM:  ", "60"},     {"PRES LO LIM:  ", "40"},
-        {"BLOCK TIME:   ", "0.8"},   {"BLOCK PRES:   ", "20"},     {"CC TIME:      ", "0"},
-        {"CC PRES:      ", "0"},     {"INIT FL TIME: ", "2.5"},    {"INIT FL LIM:  ", "1.5"},
+        {"FLOW ZERO:    ", "490"},  {"FLOW FACTOR:  ", "25.7"},   {"PR DECAY LIM: ", "10"},
+        {"CAL OFFSET    ", "-25"},  {"CUST CODE:    ", "123456"}, {"TIME BASE:    ", "0.1 SEC"},
+        {"COMP TIME:    ", "1.5"},  {"COMP POS:     ", "9.9"},    {"COMP NEG:     ", "3"},
+        {"TEMP FACT:    ", "2.5"},  {"TEMP COMP:    ", "ON"},     {"FILL TIME:    ", "2"},
+        {"FF PRES:      ", "50.5"}, {"STAB TIME:    ", "5"},      {"READ TIME:    ", "5"},
+        {"FC DELAY:     ", "OFF"},  {"LEAK LIMIT:   ", "12.5"},   {"GROSS LIMIT:  ", "15"},
+        {"CAL LEAK:     ", "5"},    {"ZERO SEL:     ", "STAB"},   {"MAX SLOPE:    ", "1.2"},
+        {"MIN FLOW:     ", "0.3"},  {"PRES HI LIM:  ", "60"},     {"PRES LO LIM:  ", "40"},
+        {"BLOCK TIME:   ", "0.8"},  {"BLOCK PRES:   ", "20"},     {"CC TIME:      ", "0"},
+        {"CC PRES:      ", "0"},    {"INIT FL TIME: ", "2.5"},    {"INIT FL LIM:  ", "1.5"},
     };
     const int n = v73 ? 30 : 28;
     for (int i = 0; i < n; ++i) {
@@ -163,8 +163,10 @@ std::vector<std::string> columnLines(const QString& pdf) {
         for (const Word& w : words) {
             const double charWidth = w.width / static_cast<double>(w.text.size());
             const auto column = static_cast<std::size_t>(std::lround((w.x - margin) / charWidth));
-            if (line.size() < column) line.resize(column, ' ');
-            else if (!line.empty()) line += ' ';
+            if (line.size() < column)
+                line.resize(column, ' ');
+            else if (!line.empty())
+                line += ' ';
             line += w.text;
         }
         lines.push_back(line);
@@ -277,8 +279,11 @@ TEST_F(ReportTest, ALongValueIsPrintedWholeAndShiftsTheRestOfItsRow) {
     f().txtPresHiLim.setText("1234567890");         // typed; 10 where 9 fit
     print();
     const std::vector<std::string> lines = columnLines(pdf);
-    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
-    EXPECT_TRUE(has(at({{8, "SYS ZERO: 12345678901234567890"}, {38, "TIME: Feb 21,2007 17:05"}, {67, "EPS: OFF"}})));
+    auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(
+        has(at({{8, "SYS ZERO: 12345678901234567890"}, {38, "TIME: Feb 21,2007 17:05"}, {67, "EPS: OFF"}})));
     EXPECT_TRUE(has(at({{8, "PRES HI LIM:  1234567890"}})));
     // The other rows keep their columns.
     EXPECT_TRUE(has(at({{8, "DRAIN VLV: N CLOSED"}, {34, "OPEN DRAIN: NO"}, {63, "DV DELAY: 2.5"}})));
@@ -307,7 +312,8 @@ TEST_F(ReportTest, EachPrintRebuildsTheReportFromTheWindow) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("SN: 4321 "), std::string::npos) << lines.front();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "PART PARAMETERS"), 1);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "LEAK LIMIT:"), lines.end()) << "an empty box prints empty";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "LEAK LIMIT:"), lines.end())
+        << "an empty box prints empty";
 }
 
 TEST_F(ReportTest, ThePrintToolbarButtonOpensTheDialogWhichIsOnlyHidden) {
@@ -342,9 +348,8 @@ TEST_F(ReportTest, AFailedPrintAsksForAPrinterAndKeepsTheDialogOpen) {
     const std::string unwritable = dir.filePath("missing/folder/report.pdf").toStdString();
     const Case cases[] = {
         {"no entry chosen", [](paramwin::FormPrinter& d) { d.Combo1.setListIndex(-1); }},
-        {"the printer cannot be written", [&](paramwin::FormPrinter&) {
-             platform::PrinterPage::setDefaultPdfOutput(unwritable);
-         }},
+        {"the printer cannot be written",
+         [&](paramwin::FormPrinter&) { platform::PrinterPage::setDefaultPdfOutput(unwritable); }},
     };
     for (const Case& c : cases) {
         dialogs.clear();
@@ -445,7 +450,8 @@ TEST_F(ReportTest, PrintsThroughTheChosenSystemQueue) {
         [&] {
             for (const QFileInfo& fi : out.entryInfoList({"*.pdf"}, QDir::Files)) {
                 if (fi.lastModified() < start) continue;
-                if (run("pdftotext", {"-layout", fi.filePath(), "-"}).contains(QString::fromStdString("SN: " + serial))) {
+                if (run("pdftotext", {"-layout", fi.filePath(), "-"})
+                        .contains(QString::fromStdString("SN: " + serial))) {
                     job = fi.filePath();
                     return true;
                 }
@@ -456,7 +462,8 @@ TEST_F(ReportTest, PrintsThroughTheChosenSystemQueue) {
     ASSERT_TRUE(found) << "no job of this run in " << out.path().toStdString();
     const std::vector<std::string> lines = layoutLines(job);
     std::vector<std::string> want;
-    for (const std::string& l : expectedReport(true, "")) want.push_back(simplified(l));
+    for (const std::string& l : expectedReport(true, ""))
+        want.push_back(simplified(l));
     ASSERT_EQ(lines.size(), want.size());
     EXPECT_NE(lines.front().find("QM5275 SN: " + serial + " DATE CODE: 1234"), std::string::npos);
     EXPECT_TRUE(std::equal(lines.begin() + 1, lines.end(), want.begin() + 1));
