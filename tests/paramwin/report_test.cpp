@@ -273,6 +273,36 @@ TEST_F(ReportTest, ReportOfAV70File) {
     expectReport(false);
 }
 
+TEST_F(ReportTest, FontsAsDesigned) {
+    openFile(true);
+    print();
+    // Each piece of text with its font, as pdftohtml reads them (sizes in points at zoom 1).
+    const QString xml = run("pdftohtml", {"-xml", "-i", "-zoom", "1", "-stdout", pdf});
+    std::map<QString, std::pair<int, QString>> fonts; // id: size, family
+    static const QRegularExpression spec(R"re(<fontspec id="(\d+)" size="(\d+)" family="([^"]*)")re");
+    for (auto it = spec.globalMatch(xml); it.hasNext();) {
+        const auto f = it.next();
+        fonts[f.captured(1)] = {f.captured(2).toInt(), f.captured(3)};
+    }
+    static const QRegularExpression text(R"re(<text [^>]*font="(\d+)">(.*)</text>)re");
+    int seen = 0;
+    for (auto it = text.globalMatch(xml); it.hasNext();) {
+        const auto t = it.next();
+        QString words = t.captured(2);
+        const bool tagged = words.contains("<b>");
+        words = words.remove(QRegularExpression("</?[bi]>")).trimmed();
+        const auto& [size, family] = fonts[t.captured(1)];
+        const bool bold = tagged || family.contains("Bold");
+        const bool heading = words.contains("QM5275") || words.endsWith("OPTIONS") ||
+                             words.endsWith("PARAMETERS") || words.startsWith("PN ");
+        EXPECT_EQ(bold, heading) << words.toStdString();
+        EXPECT_EQ(size, words.contains("QM5275") ? 12 : 10) << words.toStdString();
+        EXPECT_TRUE(family.startsWith("LiberationMono")) << family.toStdString();
+        ++seen;
+    }
+    EXPECT_GT(seen, 40);
+}
+
 TEST_F(ReportTest, ALongValueIsPrintedWholeAndShiftsTheRestOfItsRow) {
     openFile(true);
     f().txtSysZero.setText("12345678901234567890"); // 20 characters where 16 fit
