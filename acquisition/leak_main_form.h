@@ -144,8 +144,9 @@ private:
     void touched(double y1, double y2);
     std::string footerKey_;
     double footerTime_ = 0;
-    // The replay of one file; false when the replay is to stop.
-    bool replayFile(const std::string& path, const TestFileContents& f, int pen);
+    // The replay of one file, letting events in through `pump`; false when the replay is to stop.
+    bool replayFile(const std::string& path, const TestFileContents& f, int pen,
+                    const std::function<void()>& pump);
     // Holds the main window's commands off (or gives them back) while a replay runs.
     void holdCommands(bool held);
     std::vector<std::function<void()>> heldCommands_;

@@ -58,11 +58,10 @@ void holdActions(QMenu* menu, std::vector<std::function<void()>>& giveBack) {
 // of the cost of looking before every sample.
 class EventPump {
 public:
-    EventPump() { since_.start(); }
     void operator()() {
-        if (since_.elapsed() < 5) return;
+        if (since_.isValid() && since_.elapsed() < 5) return;
         QCoreApplication::processEvents();
-        since_.restart();
+        since_.start();
     }
 
 private:
@@ -110,6 +109,8 @@ void LeakMainForm::Graph_Click() {
     }
     Command2_Click();
     Command4_Click();
+    EventPump pump;
+    const std::function<void()> letEventsIn = [&pump] { pump(); };
     int pen = 0;
     for (int i = 0; i < names && i < kGraphFileSlots; ++i) {
         pen = nextFilePen(pen);
@@ -125,7 +126,7 @@ void LeakMainForm::Graph_Click() {
             message(std::string(e.what()) + " The replay stops at this file; the traces drawn before it stay on the chart.");
             break;
         }
-        if (!replayFile(path, f, pen)) break;
+        if (!replayFile(path, f, pen, letEventsIn)) break;
         if (i + 1 < names) {
             PlotPos = 0;
             Text3.setText("0");
@@ -133,7 +134,8 @@ void LeakMainForm::Graph_Click() {
     }
 }
 
-bool LeakMainForm::replayFile(const std::string& path, const TestFileContents& f, int pen) {
+bool LeakMainForm::replayFile(const std::string& path, const TestFileContents& f, int pen,
+                              const std::function<void()>& pump) {
     fillFileHeader(s_.fileHeader, f, HeaderUse::WithoutFooterAndSecPerDiv);
     const std::int16_t replayMax = f.top, replayMin = f.bottom;
     s_.chart.ChartMax = replayMax;
@@ -187,7 +189,6 @@ bool LeakMainForm::replayFile(const std::string& path, const TestFileContents& f
     // A full-scale flow of 0 gives no leak-limit line; the point stands.
     const bool leakLineFails =
         g.LeakLimitCheckBox.Value() == 1 && platform::leniently(u.MaximumFlow.Text()) == 0;
-    EventPump pump;
     for (const TestFileSample& sample : f.samples) {
         pump();
         if (exiting_) return false;
