@@ -395,6 +395,26 @@ TEST_F(ReplayTest, CommandsAreHeldOffWhileTheReplayRunsAndComeBackAfter) {
     EXPECT_FALSE(main->MSComm1.PortOpen());
 }
 
+// Closing the main window while a replay runs ends the program after the
+// file being drawn, not after the whole list.
+TEST_F(ReplayTest, ClosingTheWindowDuringAReplayStopsIt) {
+    SavedTest t;
+    for (int x = 0; x < 770; ++x)
+        t.sample(x, 500 + (x * 7) % 400);
+    std::vector<std::string> names;
+    for (int k = 0; k < 40; ++k) {
+        names.push_back("close." + std::to_string(k));
+        save(names.back(), t);
+    }
+    bool closed = false;
+    QTimer::singleShot(0, [&] { closed = main->close(); });
+    replay(names);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(session->ReplayMode, 0);
+    EXPECT_EQ(main->PlotFooter.Caption().find(platform::joinPath(saveFolder, "close.39")), std::string::npos);
+}
+
 TEST(FilePen, ZeroThenTwoToNineAndRoundAgain) {
     int pen = 0;
     std::vector<int> seen;
