@@ -526,6 +526,19 @@ TEST_F(SavedChartTest, PrintButtonOfThePreviewWindowPrints) {
     EXPECT_TRUE(session->GraphFiles[0].empty());
 }
 
+// A printer that refuses the job: a message, and the chosen files stay.
+TEST_F(SavedChartTest, APrinterThatCannotPrintKeepsTheChosenFiles) {
+    platform::PrinterPage::setDefaultPdfOutput(tmp.filePath("no-such-folder/page.pdf").toStdString());
+    save("r.1", file("1000,400,500,1.6,10", 700));
+    pick({"r.1"});
+    const auto chosen = session->GraphFiles;
+    main->PrintFile.trigger();
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find("could not be printed"), std::string::npos) << dialogs.last().text;
+    EXPECT_NE(dialogs.last().text.find("The chosen files are kept."), std::string::npos);
+    EXPECT_EQ(session->GraphFiles, chosen);
+}
+
 // Without any printer the job is refused with a message and the chosen files stay.
 TEST_F(SavedChartTest, NoPrinterSaysSoAndKeepsTheChosenFiles) {
     platform::PrinterPage::setDefaultPdfOutput("");
