@@ -2,6 +2,7 @@
 // frames of every request byte for byte, downloads with ACK, NAK and the
 // completion frame, what a download changes, the mode, the parts list, the
 // history with ACK and CAN, and each fault option.
+#include "tests/common/pty_pair.h"
 #include "tests/sim/sim_process.h"
 
 #include <gtest/gtest.h>
@@ -395,6 +396,16 @@ TEST(SimProtocols, NoStatusStreamAndTheEchoShowsBothDirections) {
     }
     EXPECT_NE(err.find("< frame 8\n> <STX>820<ETX>\n"), std::string::npos) << err;
     EXPECT_NE(err.find("(record 5 out of order)\n> <NAK>\n"), std::string::npos) << err;
+}
+
+TEST(SimProtocols, AnswersOnAGivenDevice) {
+    testsupport::PtyPair pty;
+    SimProcess sim({"--protocols", "--device", pty.devicePath()});
+    ASSERT_EQ(sim.firstLine(), pty.devicePath());
+    pty.send(framed("8"));
+    EXPECT_EQ(pty.receive(5, milliseconds(3000)), framed("820"));
+    pty.send(framed("A"));
+    EXPECT_EQ(pty.receive(35, milliseconds(3000)), framed("A1111" + std::string(28, '0')));
 }
 
 } // namespace
