@@ -108,7 +108,8 @@ std::optional<std::string> storedValue(std::string_view field) {
     std::size_t first = rest.find_first_not_of('0');
     if (first == std::string_view::npos || first >= sep) first = sep; // the whole part is zeros
     std::string out = first == sep ? "0" : std::string(rest.substr(first, sep - first));
-    out += rest.substr(sep);
+    if (sep < rest.size())
+        out += '.' + std::string(rest.substr(sep + 1)); // the reply's fields are comma-separated
     const bool zero = out.find_first_not_of("0.,") == std::string::npos;
     return negative && !zero ? "-" + out : out;
 }
@@ -207,7 +208,9 @@ std::string Instrument::checkValue(char command, int number, const std::string& 
 void Instrument::storeSystem(const std::array<std::string, kSystemRows>& rows) {
     for (int n = 0; n <= lastSystemRow(o_.format); ++n)
         if (n < 19 || n > 23) system_[static_cast<std::size_t>(n)] = rows[static_cast<std::size_t>(n)];
-    auto at = [&](int n) { return static_cast<int>(*wholeValue(rows[static_cast<std::size_t>(n)])); };
+    auto at = [&](int n) {
+        return static_cast<int>(wholeValue(rows[static_cast<std::size_t>(n)]).value_or(-1));
+    };
     if (auto s = instrumentSeconds(at(19), at(20), at(21), at(22), at(23))) clock_ = *s;
 }
 

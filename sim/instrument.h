@@ -43,8 +43,9 @@ struct DownloadRecord {
 std::optional<DownloadRecord> parseDownloadRecord(std::string_view body, std::string* why = nullptr);
 
 // The value as the instrument keeps it: leading zeros dropped ("0012.5" is
-// 12.5, "-00025" is -25, "000000" is 0); none when the text is not a number
-// (an optional "-" in front, digits with at most one "." or ",").
+// 12.5, "-00025" is -25, "000000" is 0), a decimal comma taken as a point;
+// none when the text is not a number (an optional "-" in front, digits with
+// at most one "." or ",").
 std::optional<std::string> storedValue(std::string_view field);
 
 class Instrument {
@@ -64,7 +65,8 @@ public:
     // value is acceptable, else why not.
     std::string checkValue(char command, int number, const std::string& stored) const;
 
-    // A completed download's values (the rows 0..last of the format).
+    // A completed download's values (the rows 0..last of the format); the
+    // clock rows 19..23 set the clock when they make a date.
     void storeSystem(const std::array<std::string, kSystemRows>& rows);
     void storePart(int part, const std::array<std::string, kPartRows>& rows);
 

@@ -49,7 +49,7 @@ TEST(SimInstrument, StoredValuesDropTheZeroFillingAndRefuseWhatIsNoNumber) {
         const char* field;
         const char* stored; // nullptr: refused
     } cases[] = {{"002048", "2048"},   {"0012.5", "12.5"},  {"-00025", "-25"},   {"000000", "0"},
-                 {"-00000", "0"},      {"0000.5", "0.5"},   {"0012,5", "12,5"},  {"000001", "1"},
+                 {"-00000", "0"},      {"0000.5", "0.5"},   {"0012,5", "12.5"},  {"000001", "1"},
                  {"123456", "123456"}, {"00 012", nullptr}, {"000abc", nullptr}, {"0-0025", nullptr},
                  {"01.2.3", nullptr},  {"------", nullptr}, {"", nullptr},       {"-", nullptr}};
     for (const auto& c : cases) {

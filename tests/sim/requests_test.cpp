@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -166,6 +167,22 @@ TEST(SimRequests, NoCompletionFrameAndTheReplyDelayOnEveryAnswer) {
     ASSERT_EQ(reply.size(), 1u);
     EXPECT_EQ(reply[0].delayMs, 700);
     EXPECT_NE(reply[0].bytes.find(",-25,"), std::string::npos) << reply[0].bytes;
+}
+
+TEST(SimRequests, ADecimalCommaComesBackAsAPointSoThatTheReplyKeepsItsFields) {
+    RequestHandler h(ProtocolOptions{});
+    for (int n = 0; n < 29; ++n)
+        ASSERT_EQ(bytesOf(h.handle(frameOf(record('5',
+                                                  n <= 2    ? "1"
+                                                  : n == 12 ? "12,5"
+                                                            : "20",
+                                                  n, 2)))),
+                  kAck)
+            << n;
+    ASSERT_EQ(h.handle(frameOf(record('5', "20", 29, 2))).size(), 2u);
+    const std::string reply = h.instrument().partReply(2);
+    EXPECT_EQ(std::count(reply.begin(), reply.end(), ','), 29) << reply;
+    EXPECT_NE(reply.find(",20,12.5,20,"), std::string::npos) << reply;
 }
 
 TEST(SimRequests, UnknownOrMalformedRequestsGetNakAndSilentAnswersNothing) {
