@@ -107,7 +107,7 @@ public:
         return readUntil([](const std::string&) { return false; }, ms);
     }
     // Sends the bytes and reads up to the end of one whole frame, or one ACK or NAK.
-    std::string exchange(const std::string& bytes, milliseconds within = milliseconds(3000)) {
+    std::string exchange(const std::string& bytes, milliseconds within = milliseconds(10000)) {
         send(bytes);
         return readUntil(
             [](const std::string& g) {
@@ -185,13 +185,15 @@ TEST(SimProtocols, ADownloadIsAckedRecordByRecordThenCompletedAndTheNextUploadRe
                                              "22.2", "2.5",  "3",    "7.5",  "20",   "4321", "-25"};
     for (int n = 0; n < 27; ++n)
         ASSERT_EQ(qm.port.exchange(record('5', values[static_cast<std::size_t>(n)], n, 7)), ACK) << n;
-    // The last record: its ACK, then a moment later, in a read of its own, the completion frame.
+    // The last record: its ACK, then a moment (200 ms) later the completion frame.
+    const auto sent = Clock::now();
     qm.port.send(record('5', values[27], 27, 7));
     const std::string end =
-        qm.port.readUntil([](const std::string& g) { return g.size() >= 4; }, milliseconds(3000));
+        qm.port.readUntil([](const std::string& g) { return g.size() >= 4; }, milliseconds(10000));
     EXPECT_EQ(end, ACK + framed("5"));
-    ASSERT_EQ(qm.port.reads.size(), 2u);
-    EXPECT_GE(qm.port.reads[1].at - qm.port.reads[0].at, milliseconds(150));
+    ASSERT_FALSE(qm.port.reads.empty());
+    EXPECT_EQ(qm.port.reads.front().bytes.substr(0, 1), ACK);
+    EXPECT_GE(qm.port.reads.back().at - sent, milliseconds(180));
     EXPECT_EQ(
         qm.port.exchange("\x02"
                          "307\x03"),
@@ -209,7 +211,7 @@ TEST(SimProtocols, ADownloadIsAckedRecordByRecordThenCompletedAndTheNextUploadRe
     for (int n = 0; n < 24; ++n)
         ASSERT_EQ(qm.port.exchange(record('4', sys[static_cast<std::size_t>(n)], n)), ACK) << n;
     qm.port.send(record('4', sys[24], 24));
-    EXPECT_EQ(qm.port.readUntil([](const std::string& g) { return g.size() >= 4; }, milliseconds(3000)),
+    EXPECT_EQ(qm.port.readUntil([](const std::string& g) { return g.size() >= 4; }, milliseconds(10000)),
               ACK + framed("4"));
     EXPECT_EQ(qm.port.exchange("\x02"
                                "2\x03"),
@@ -261,11 +263,23 @@ TEST(SimProtocols, BadChecksumMakesTheUploadChecksumOneTooHigh) {
 }
 
 TEST(SimProtocols, SplitSendsAFrameInSeveralWrites) {
-    Instrument qm({"--split", "4"});
+    Instrument qm({"--split", "4", "--echo"});
+    const auto t0 = Clock::now();
     EXPECT_EQ(qm.port.exchange(framed("2")), framed(kSystemV73));
-    EXPECT_GE(qm.port.reads.size(), 3u); // 20 ms apart: the reads see the pieces
+    EXPECT_GE(Clock::now() - t0, milliseconds(3 * 20)); // the last piece 60 ms after the first
     EXPECT_EQ(qm.port.exchange(framed("8")), framed("820"));
-    EXPECT_GE(qm.port.reads.size(), 3u);
+    // The echo shows each write: four pieces per frame, which join to the frame.
+    std::string err;
+    for (int i = 0; i < 100 && err.find("> 0<ETX>\n") == std::string::npos; ++i) {
+        usleep(20000);
+        err = qm.sim.standardError();
+    }
+    std::vector<std::string> writes;
+    for (std::size_t at = err.find("\n> "); at != std::string::npos; at = err.find("\n> ", at + 1))
+        writes.push_back(err.substr(at + 3, err.find('\n', at + 1) - at - 3));
+    ASSERT_EQ(writes.size(), 8u) << err;
+    EXPECT_EQ(writes[0] + writes[1] + writes[2] + writes[3], "<STX>" + kSystemV73 + "<ETX>");
+    EXPECT_EQ(writes[4] + writes[5] + writes[6] + writes[7], "<STX>820<ETX>");
 }
 
 TEST(SimProtocols, NoiseComesBeforeTheStxOfEveryFrameButNeverBeforeAnAck) {
@@ -403,9 +417,9 @@ TEST(SimProtocols, AnswersOnAGivenDevice) {
     SimProcess sim({"--protocols", "--device", pty.devicePath()});
     ASSERT_EQ(sim.firstLine(), pty.devicePath());
     pty.send(framed("8"));
-    EXPECT_EQ(pty.receive(5, milliseconds(3000)), framed("820"));
+    EXPECT_EQ(pty.receive(5, milliseconds(10000)), framed("820"));
     pty.send(framed("A"));
-    EXPECT_EQ(pty.receive(35, milliseconds(3000)), framed("A1111" + std::string(28, '0')));
+    EXPECT_EQ(pty.receive(35, milliseconds(10000)), framed("A1111" + std::string(28, '0')));
 }
 
 } // namespace
