@@ -6,6 +6,7 @@
 #include "paramset/rules.h"
 #include "paramset/settings.h"
 #include "paramwin/formport.h"
+#include "paramwin/formprinter.h"
 #include "paramwin/formqm5275.h"
 #include "paramwin/frmabout.h"
 #include "paramwin/icons.h"
@@ -285,6 +286,7 @@ void Form1::Form_Unload() {
     // The secondary windows go with the main window.
     formQM5275_.reset();
     formPort_.reset();
+    formPrinter_.reset();
     if (MSComm1.PortOpen()) platform::passOver([&] { MSComm1.setPortOpen(false); });
 }
 
@@ -325,7 +327,8 @@ void Form1::mnuSaveAs_Click() {
 }
 
 void Form1::mnuPrint_Click() {
-    // The print dialog opens here when it comes with the report.
+    if (!formPrinter_) formPrinter_ = std::make_unique<FormPrinter>(m_, ed_, dialogs_);
+    formPrinter_->ShowModal();
 }
 
 void Form1::mnuExit_Click() {

@@ -21,6 +21,7 @@ namespace paramwin {
 
 class FormQM5275;
 class FormPort;
+class FormPrinter;
 
 class Form1 : public platform::Form {
     Q_OBJECT
@@ -154,6 +155,9 @@ public:
     FormPort* formPort() const {
         return formPort_.get();
     }
+    FormPrinter* formPrinter() const {
+        return formPrinter_.get();
+    }
     const std::string& programFolder() const {
         return folder_;
     }
@@ -190,6 +194,7 @@ private:
     QLabel* picture_ = nullptr;
     std::unique_ptr<FormQM5275> formQM5275_;
     std::unique_ptr<FormPort> formPort_;
+    std::unique_ptr<FormPrinter> formPrinter_;
     bool unloaded_ = false;
 };
 
