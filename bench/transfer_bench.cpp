@@ -22,8 +22,7 @@ std::string withChecksum(const std::string& fieldsAndComma) {
     return fieldsAndComma + std::to_string(paramset::CalcChecksum(fieldsAndComma));
 }
 
-const std::string kSystemReply =
-    withChecksum("2X01010101010101,25,0,10,3,2048,Q12341A,1234,10,100000000,");
+const std::string kSystemReply = withChecksum("2X01010101010101,25,0,10,3,2048,Q12341A,1234,10,100000000,");
 const std::string kPartReply =
     withChecksum("305,110,10,15,50,50,8,20,1500,1.5,2.5,3.5,4.5,5.5,0.5,2.5,10,20,30,40,5,1.5,50,9.5,7,"
                  "123456,-25,2.5,30,");
@@ -50,7 +49,8 @@ void BM_EncodeAndFrameAll56Records(benchmark::State& state) {
     const paramset::EditorControls& ed = k.form->editor();
     for (auto _ : state) {
         for (int n = 0; n <= 25; ++n)
-            benchmark::DoNotOptimize(paramset::DownloadRecord('4', paramset::EncodeSysParam(n, ed), std::nullopt, n));
+            benchmark::DoNotOptimize(
+                paramset::DownloadRecord('4', paramset::EncodeSysParam(n, ed), std::nullopt, n));
         const std::string part = k.form->cmbParts.Text();
         for (int n = 0; n <= 29; ++n)
             benchmark::DoNotOptimize(

@@ -74,14 +74,17 @@ DateTime Now() {
 
 std::string SecondsToDateTime(std::string_view seconds) {
     const double count = platform::roundHalfEven(platform::strictly(seconds));
-    if (count < 0) throw platform::Failure(platform::FailureKind::Range, "Invalid procedure call or argument");
+    if (count < 0)
+        throw platform::Failure(platform::FailureKind::Range, "Invalid procedure call or argument");
     if (!(count < 9.2e18)) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
     const std::int64_t n = static_cast<std::int64_t>(count);
     constexpr std::int64_t kBlock = 126230400; // 1461 days: one leap year and three common years
     const std::int64_t q = n / kBlock;
     std::int64_t year = 2004 + 4 * q;
     std::int64_t r = n - q * kBlock;
-    auto yearLength = [](std::int64_t y) { return y % 4 == 0 ? std::int64_t{31622400} : std::int64_t{31536000}; };
+    auto yearLength = [](std::int64_t y) {
+        return y % 4 == 0 ? std::int64_t{31622400} : std::int64_t{31536000};
+    };
     while (r >= yearLength(year)) {
         r -= yearLength(year);
         ++year;
@@ -95,8 +98,8 @@ std::string SecondsToDateTime(std::string_view seconds) {
         ++month;
     }
     if (year > 999999999) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
-    return ClockText(DateTime{static_cast<int>(year), month, static_cast<int>(d) + 1, static_cast<int>(s / 3600),
-                              static_cast<int>((s % 3600) / 60)});
+    return ClockText(DateTime{static_cast<int>(year), month, static_cast<int>(d) + 1,
+                              static_cast<int>(s / 3600), static_cast<int>((s % 3600) / 60)});
 }
 
 namespace {
@@ -116,7 +119,8 @@ int monthNamed(const QString& name) {
     for (int m = 1; m <= 12; ++m) {
         const QString names[] = {QString::fromStdString(platform::monthAbbreviation(m)),
                                  withoutPeriod(locale.monthName(m, QLocale::ShortFormat)),
-                                 locale.monthName(m, QLocale::LongFormat), QString::fromLatin1(english[m - 1])};
+                                 locale.monthName(m, QLocale::LongFormat),
+                                 QString::fromLatin1(english[m - 1])};
         for (const QString& n : names)
             if (!n.isEmpty() && bare.compare(n, Qt::CaseInsensitive) == 0) return m;
     }

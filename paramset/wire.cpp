@@ -29,7 +29,8 @@ std::optional<std::string> clockPiece(const std::string& text, int piece) {
     const std::optional<DateTime> t = ReadClockText(text);
     if (!t) return std::nullopt;
     char laid[40];
-    std::snprintf(laid, sizeof laid, "%04d/%02d/%02d %02d:%02d", t->year, t->month, t->day, t->hour, t->minute);
+    std::snprintf(laid, sizeof laid, "%04d/%02d/%02d %02d:%02d", t->year, t->month, t->day, t->hour,
+                  t->minute);
     // Year characters 1 to 4, month 6 and 7, day 9 and 10, hour 12 and 13, minute 15 and 16.
     const std::string all(laid);
     const std::size_t start[5] = {0, 5, 8, 11, 14};
@@ -67,7 +68,8 @@ std::optional<std::string> TimesTen(std::string_view text) {
     }
 }
 
-std::optional<std::string> WireValue(const ParameterRow& row, const std::string& text, const std::string& timeBase) {
+std::optional<std::string> WireValue(const ParameterRow& row, const std::string& text,
+                                     const std::string& timeBase) {
     switch (row.kind) {
     case Kind::Choice:
         return choiceValue(row, text);
@@ -129,7 +131,8 @@ std::vector<std::string> SplitFields(std::string_view body) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = body.find(',', start);
-        fields.emplace_back(body.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        fields.emplace_back(
+            body.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) return fields;
         start = comma + 1;
     }

@@ -21,7 +21,8 @@ namespace paramset {
 //   time or OFF    "OFF" gives "00000", else as time
 //   clock          its piece of "YYYY/MM/DD HH:MM"
 //   any other row  the text unchanged
-std::optional<std::string> WireValue(const ParameterRow& row, const std::string& text, const std::string& timeBase);
+std::optional<std::string> WireValue(const ParameterRow& row, const std::string& text,
+                                     const std::string& timeBase);
 
 // Times ten: read under the regional settings (blanks around allowed),
 // multiplied in single precision and written with at most 7 significant

@@ -73,7 +73,8 @@ void FormQM5275::send(const std::string& body) {
         main_.MSComm1.Output("\x02" + body + "\x03");
         main_.Timer1.setEnabled(true);
     } catch (const std::exception&) {
-        // The port is left as it is: an unfinished exchange's port stays open until the main window closes it.
+        // The port is left as it is: an unfinished exchange's port stays open until the main window closes
+        // it.
         main_.dialogs.messageBox("Can't open comm port!");
     }
 }

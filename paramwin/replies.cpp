@@ -60,11 +60,12 @@ void Form1::ProcessSysData() {
         std::size_t position; // 1-based character of field 0
         int wire;             // the system row it sets
     };
-    const Flag table[] = {{3, 0},   {4, 1},   {5, 2},   {6, 3},   {7, 4},   {8, 6},   {9, 13}, {10, 14},
-                          {11, 12}, {12, 10}, {13, 17}, {14, 18}, {15, 24}, {16, 25}};
+    const Flag table[] = {{3, 0},   {4, 1},   {5, 2},   {6, 3},   {7, 4},   {8, 6},   {9, 13},
+                          {10, 14}, {11, 12}, {12, 10}, {13, 17}, {14, 18}, {15, 24}, {16, 25}};
     for (const Flag& flag : table) {
         if (flag.position == 16 && m_.InstrumentVersion != "V7.3") break;
-        const std::string c = flag.position <= flags.size() ? flags.substr(flag.position - 1, 1) : std::string();
+        const std::string c =
+            flag.position <= flags.size() ? flags.substr(flag.position - 1, 1) : std::string();
         const paramset::ParameterRow& row = *paramset::rowOfWire(paramset::Set::System, flag.wire);
         if (row.choices.empty()) {
             // A number of decimals: the digit is the text, ten times the digit the scroll value.
@@ -231,10 +232,11 @@ void Form1::ProcessPartData() {
         if (v.count == Count::None) continue;
         f.with(v.field, [&](const std::string& text) {
             // The decimals as they stand now: the writes above may have run their handlers.
-            const std::int16_t count = v.count == Count::Whole      ? paramset::WholeOf(text)
-                                       : v.count == Count::Flow     ? paramset::ScaledOf(text, m_.FlowNumDecimals)
-                                       : v.count == Count::Pressure ? paramset::ScaledOf(text, m_.PresNumDecimals)
-                                                                    : paramset::TenthsOf(text);
+            const std::int16_t count = v.count == Count::Whole  ? paramset::WholeOf(text)
+                                       : v.count == Count::Flow ? paramset::ScaledOf(text, m_.FlowNumDecimals)
+                                       : v.count == Count::Pressure
+                                           ? paramset::ScaledOf(text, m_.PresNumDecimals)
+                                           : paramset::TenthsOf(text);
             ed_[v.bar].setValue(count);
         });
     }

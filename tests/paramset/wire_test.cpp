@@ -44,7 +44,7 @@ TEST(EncodeSysParam, EveryRuleOfTheTable) {
         {7, Tx::txtDrvVlvDelay, "0", "0"}, // a delay of 0 is 0, not "00000"
         {8, Tx::txtLCDDelay, " 0.1 ", "1"},
         {9, Tx::txtGPRDelay, "99.9", "999"},
-        {9, Tx::txtGPRDelay, "", ""},    // not a number: left empty
+        {9, Tx::txtGPRDelay, "", ""}, // not a number: left empty
         {9, Tx::txtGPRDelay, "abc", ""},
         {10, Tx::txtFCDelayStat, "OFF", "00000"},
         {11, Tx::txtSysZero, "2048", "2048"},
@@ -105,7 +105,7 @@ TEST(EncodePartParam, EveryRuleOfTheTable) {
         {"0.1 SEC", 4, Tx::txtFillTime, "1.5", "15"},
         {"1 SEC", 4, Tx::txtFillTime, "12", "12"},
         {"1 SEC", 4, Tx::txtFillTime, " 12", " 12"}, // whole seconds go as the box holds them
-        {"", 4, Tx::txtFillTime, "12", "120"},        // an empty time base makes tenths
+        {"", 4, Tx::txtFillTime, "12", "120"},       // an empty time base makes tenths
         {"1 sec", 4, Tx::txtFillTime, "12", "120"},
         {"0.1 SEC", 3, Tx::txtCompTime, "0.05", "0.5"},
         {"0.1 SEC", 5, Tx::txtStabTime, "5", "50"},
@@ -132,7 +132,8 @@ TEST(EncodePartParam, EveryRuleOfTheTable) {
     for (const PartCase& c : cases) {
         e[Tx::txtTimeBase].setText(c.timeBase);
         e[c.box].setText(c.text);
-        EXPECT_EQ(EncodePartParam(c.number, e.ed), c.value) << c.number << " '" << c.text << "' " << c.timeBase;
+        EXPECT_EQ(EncodePartParam(c.number, e.ed), c.value)
+            << c.number << " '" << c.text << "' " << c.timeBase;
     }
     e[Tx::txtTimeBase].setText("1 SEC");
     EXPECT_EQ(EncodePartParam(1, e.ed), "00000");
@@ -161,8 +162,12 @@ TEST(EncodePartParam, CommaDecimalLocaleReadsAndWritesTheComma) {
 }
 
 TEST(DownloadRecord, WorkedRecords) {
-    EXPECT_EQ(DownloadRecord('4', "2048", std::nullopt, 11), "\x02" "4002048110453" "\x03");
-    EXPECT_EQ(DownloadRecord('5', "1500", std::string_view("03"), 9), "\x02" "500150003090552" "\x03");
+    EXPECT_EQ(DownloadRecord('4', "2048", std::nullopt, 11), "\x02"
+                                                             "4002048110453"
+                                                             "\x03");
+    EXPECT_EQ(DownloadRecord('5', "1500", std::string_view("03"), 9), "\x02"
+                                                                      "500150003090552"
+                                                                      "\x03");
     // A negative value keeps its sign in front and the field its 6 characters.
     const std::string neg = DownloadRecord('5', "-25", std::string_view("3"), 27);
     EXPECT_EQ(neg.substr(1, 11), "5-000250327");
@@ -180,9 +185,12 @@ TEST(UnsendableParams, NamesEachBlankOrUnreadableRecordOnce) {
     // Fill every system text.
     for (const ParameterRow& r : ParameterCatalogue()) {
         if (r.set != Set::System || r.wire < 0) continue;
-        if (r.kind == Kind::Choice) e[r.box].setText(r.choices[0].word);
-        else if (r.kind == Kind::Clock) e[r.box].setText("Feb 21,2007 17:05");
-        else e[r.box].setText("1");
+        if (r.kind == Kind::Choice)
+            e[r.box].setText(r.choices[0].word);
+        else if (r.kind == Kind::Clock)
+            e[r.box].setText("Feb 21,2007 17:05");
+        else
+            e[r.box].setText("1");
     }
     EXPECT_TRUE(UnsendableParams(Set::System, 25, e.ed).empty());
     e[Tx::txtLCDDelay].setText("OFF");
@@ -203,7 +211,8 @@ TEST(UnsendableParams, NamesEachBlankOrUnreadableRecordOnce) {
     e[Tx::txtFillTime].setText("1 s");
     e[Tx::txtCustCode].setText("");
     e[Tx::txtInitTime].setText("");
-    EXPECT_EQ(UnsendableParams(Set::Part, 27, e.ed), (std::vector<std::string>{"Fill Time", "Customer Code"}));
+    EXPECT_EQ(UnsendableParams(Set::Part, 27, e.ed),
+              (std::vector<std::string>{"Fill Time", "Customer Code"}));
 }
 
 // ---------------------------------------------------------------- month names
@@ -251,26 +260,30 @@ TEST_P(MonthNames, ClockTextFileNameAndReaderAgree) {
 INSTANTIATE_TEST_SUITE_P(
     Locales, MonthNames,
     ::testing::Values(
-        MonthCase{QLocale(QLocale::English, QLocale::UnitedStates), "en_US",
+        MonthCase{QLocale(QLocale::English, QLocale::UnitedStates),
+                  "en_US",
                   {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}},
-        MonthCase{QLocale(QLocale::English, QLocale::UnitedKingdom), "en_GB",
+        MonthCase{QLocale(QLocale::English, QLocale::UnitedKingdom),
+                  "en_GB",
                   {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}},
-        MonthCase{QLocale(QLocale::English, QLocale::Australia), "en_AU",
+        MonthCase{QLocale(QLocale::English, QLocale::Australia),
+                  "en_AU",
                   {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}},
-        MonthCase{QLocale(QLocale::German, QLocale::Germany), "de_DE",
+        MonthCase{QLocale(QLocale::German, QLocale::Germany),
+                  "de_DE",
                   {"Jan", "Feb", "März", "Apr", "Mai", "Juni", "Juli", "Aug", "Sept", "Okt", "Nov", "Dez"}},
-        MonthCase{QLocale(QLocale::French, QLocale::France), "fr_FR",
-                  {"janv", "févr", "mars", "avr", "mai", "juin", "juil", "août", "sept", "oct", "nov", "déc"}}),
+        MonthCase{
+            QLocale(QLocale::French, QLocale::France),
+            "fr_FR",
+            {"janv", "févr", "mars", "avr", "mai", "juin", "juil", "août", "sept", "oct", "nov", "déc"}}),
     [](const ::testing::TestParamInfo<MonthCase>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- clock range
 
 TEST(InstrumentClock, CountsOf2To31AndMoreReadAs64Bit) {
     const std::pair<const char*, const char*> cases[] = {
-        {"2147483647", "Jan 19,2072 03:14"},
-        {"2147483648", "Jan 19,2072 03:14"},
-        {"2398377600", "Jan 01,2080 00:00"},
-        {"3029529540", "Dec 31,2099 23:59"},
+        {"2147483647", "Jan 19,2072 03:14"}, {"2147483648", "Jan 19,2072 03:14"},
+        {"2398377600", "Jan 01,2080 00:00"}, {"3029529540", "Dec 31,2099 23:59"},
         {"4294967296", "Feb 06,2140 06:28"}, // the calendar counts 2100 as a leap year,
     };
     for (auto [n, text] : cases)

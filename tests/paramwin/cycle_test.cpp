@@ -13,15 +13,15 @@ namespace {
 // The instrument's side: it keeps the reply fields and takes download records into them.
 struct Instrument {
     bool v73;
-    std::string flags; // system field 0
+    std::string flags;             // system field 0
     std::vector<std::string> sys;  // system fields 1 to 9
     std::vector<std::string> part; // part fields 1 to 26 (28 in V7.3)
 
     explicit Instrument(bool format73) : v73(format73) {
         flags = std::string("2X0101010101010") + (v73 ? "1" : "");
         sys = {"25", "0", "10", "3", "2048", "Q12341A", "1234", "10", "100000000"};
-        part = {"110", "10", "15", "50", "50", "8", "20", "1500", "1.5", "2.5", "3.5", "4.5", "5.5", "0.5",
-                "2.5", "10", "20", "30", "40", "5", "1.5", "50", "9.5", "7", "123456", "-25"};
+        part = {"110", "10",  "15", "50", "50", "8",  "20", "1500", "1.5", "2.5", "3.5", "4.5",    "5.5",
+                "0.5", "2.5", "10", "20", "30", "40", "5",  "1.5",  "50",  "9.5", "7",   "123456", "-25"};
         if (v73) part.insert(part.end(), {"2.5", "30"});
     }
     std::string systemReply() const {
@@ -54,21 +54,30 @@ struct Instrument {
             const std::map<int, std::size_t> flagAt = {{0, 3},   {1, 4},   {2, 5},   {3, 6},
                                                        {4, 7},   {6, 8},   {12, 11}, {10, 12},
                                                        {17, 13}, {18, 14}, {24, 15}, {25, 16}};
-            if (auto it = flagAt.find(n); it != flagAt.end()) flags[it->second - 1] = v.back();
-            else if (n == 13 || n == 14) flags[n == 13 ? 8 : 9] = number(v)[0];
-            else if (n >= 7 && n <= 9) sys[static_cast<std::size_t>(n - 7)] = number(v);
-            else if (n == 5) sys[3] = number(v);
-            else if (n == 11) sys[4] = number(v);
-            else if (n == 15) sys[6] = number(v);
-            else if (n == 16) sys[7] = number(v);
+            if (auto it = flagAt.find(n); it != flagAt.end())
+                flags[it->second - 1] = v.back();
+            else if (n == 13 || n == 14)
+                flags[n == 13 ? 8 : 9] = number(v)[0];
+            else if (n >= 7 && n <= 9)
+                sys[static_cast<std::size_t>(n - 7)] = number(v);
+            else if (n == 5)
+                sys[3] = number(v);
+            else if (n == 11)
+                sys[4] = number(v);
+            else if (n == 15)
+                sys[6] = number(v);
+            else if (n == 16)
+                sys[7] = number(v);
             else if (n >= 19 && n <= 23) {
                 clock[n - 19] = std::stoi(v);
                 if (n == 23) sys[8] = std::to_string(secondsOf());
             }
         } else {
             const auto k = static_cast<std::size_t>(n);
-            if (n <= 2) part[0][k] = v.back();
-            else part[k - 2] = number(v); // P3 is field 2, and so on
+            if (n <= 2)
+                part[0][k] = v.back();
+            else
+                part[k - 2] = number(v); // P3 is field 2, and so on
         }
     }
     long long secondsOf() const {
@@ -104,7 +113,8 @@ protected:
         ASSERT_TRUE(until([&] { return (cmd == '4' ? f().cmdSDUpload : f().cmdPartUpload).Enabled(); }));
         reply(frame(std::string(1, cmd)));
         ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
-        ASSERT_EQ(status(), cmd == '4' ? "System Download successfully completed" : "Part Download successfully completed");
+        ASSERT_EQ(status(), cmd == '4' ? "System Download successfully completed"
+                                       : "Part Download successfully completed");
     }
 };
 

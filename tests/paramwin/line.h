@@ -28,8 +28,9 @@ inline std::string systemBody(bool v73) {
 }
 // Part replies: 28 fields in V7.0, 30 in V7.3 (one flow decimal, no pressure decimals).
 inline std::string partBody(const std::string& part, bool v73) {
-    std::string b = "3" + part + ",110,10,15,50,50,8,20,1500,1.5,2.5,3.5,4.5,5.5,0.5,2.5,10,20,30,40,5,1.5,50,9.5,7,"
-                                 "123456,-25,";
+    std::string b = "3" + part +
+                    ",110,10,15,50,50,8,20,1500,1.5,2.5,3.5,4.5,5.5,0.5,2.5,10,20,30,40,5,1.5,50,9.5,7,"
+                    "123456,-25,";
     if (v73) b += "2.5,30,";
     return withChecksum(b);
 }

@@ -87,8 +87,8 @@ TEST_F(ModeWindowTest, RequestsAreExactFrames) {
         const char* digit;
     };
     w().optData.setValue(false);
-    const Case cases[] = {{nullptr, "?"}, {&w().optRun, "2"}, {&w().optCal, "1"}, {&w().optSetUp, "0"},
-                          {&w().optData, "3"}};
+    const Case cases[] = {
+        {nullptr, "?"}, {&w().optRun, "2"}, {&w().optCal, "1"}, {&w().optSetUp, "0"}, {&w().optData, "3"}};
     for (const Case& c : cases) {
         if (c.option) c.option->setValue(true);
         f().StatusBar1.setPanelText(1, "earlier");

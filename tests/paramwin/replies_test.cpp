@@ -23,8 +23,8 @@ protected:
     // Part reply fields 0 to 26 with the given time base flag and Fast Cycle Delay.
     static std::string partFields(const std::string& head, char timeBase, const std::string& times,
                                   const std::string& fcDelay) {
-        return head + ",1" + timeBase + "1," + times + ",1500,1.5,2.5,3.5,4.5,5.5,0.5,2.5,10,20,30,40,5,1.5," +
-               fcDelay + ",9.5,7,123456,-25,";
+        return head + ",1" + timeBase + "1," + times +
+               ",1500,1.5,2.5,3.5,4.5,5.5,0.5,2.5,10,20,30,40,5,1.5," + fcDelay + ",9.5,7,123456,-25,";
     }
 };
 
@@ -35,7 +35,9 @@ TEST_F(ReplyTest, FlagStringLengthChoosesTheFormat) {
     EXPECT_EQ(m.InstrumentVersion, "V7.0");
     EXPECT_EQ(f().txtInitFlowChk.Text(), ""); // as the request blanked it
     EXPECT_TRUE(f().optIFCOn.Value());
-    answerSystem("2X0101010101010" "0" + rest); // 16
+    answerSystem("2X0101010101010"
+                 "0" +
+                 rest); // 16
     EXPECT_EQ(m.InstrumentVersion, "V7.3");
     EXPECT_EQ(f().txtInitFlowChk.Text(), "OFF");
     answerSystem("2X010101010101" + rest); // 14: the missing character 16 is not "0"
@@ -116,7 +118,8 @@ TEST_F(ReplyTest, PartNumberAndCommandChecks) {
 }
 
 TEST_F(ReplyTest, TwentyNineFieldsAreReadAsV70) {
-    answerSystem("2X0101010101010" "1,25,0,10,3,2048,Q12341A,1234,10,0,");
+    answerSystem("2X0101010101010"
+                 "1,25,0,10,3,2048,Q12341A,1234,10,0,");
     selectPart("05");
     // 29 fields: field 27 is the checksum field, field 28 is left over.
     const std::string fields = partFields("305", '1', "10,25,50,50,8,20", "0");

@@ -159,8 +159,8 @@ TEST_F(KestrelWithSimulator, BusyInstrumentRefusesTheModeChange) {
     auto& w = f().formQM5275();
     w.optSetUp.setValue(true);
     w.cmdSetMode.press();
-    ASSERT_TRUE(testsupport::waitFor([&] { return dialogs.count(platform::ScriptedDialogs::Kind::MessageBox) == 1; },
-                                     5000));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return dialogs.count(platform::ScriptedDialogs::Kind::MessageBox) == 1; }, 5000));
     EXPECT_EQ(dialogs.last().text, "Test is in progress! Mode cannot be changed");
     EXPECT_EQ(w.txtCurrentMode.Text(), "RUN");
 }

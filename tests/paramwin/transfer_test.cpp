@@ -7,7 +7,6 @@ using paramset::Tx;
 using platform::CommControl;
 using platform::ScriptedDialogs;
 
-
 // ---------------------------------------------------------------- uploads
 
 TEST_F(LineTest, SystemUploadV70FillsTheSystemTab) {
@@ -293,7 +292,8 @@ TEST_F(LineTest, SystemDownloadSendsEveryRecordAfterTheAckOfTheOneBefore) {
         }
         EXPECT_EQ(records[11], STX + "4002048110453" + ETX); // System Zero 2048
         EXPECT_EQ(records[7], STX + "4000025" + "07" +
-                                  paramset::ZeroPad(std::to_string(paramset::CalcChecksum("400002507")), 4) + ETX);
+                                  paramset::ZeroPad(std::to_string(paramset::CalcChecksum("400002507")), 4) +
+                                  ETX);
         EXPECT_EQ(records[19].substr(2, 6), "002007");
         // The completion frame reports and closes the port.
         reply(frame("4"));
@@ -315,10 +315,11 @@ TEST_F(LineTest, PartDownloadCarriesThePartNumberAndTheWorkedRecord) {
     ASSERT_TRUE(until([&] { return f().cmdPartUpload.Enabled(); }));
     EXPECT_EQ(drain(100), "");
     EXPECT_EQ(records[9], STX + "500150003090552" + ETX); // Flow Zero 1500 of part 3
-    EXPECT_EQ(records[4].substr(2, 6), "000015");        // Fill Time 1.5 s in tenths
-    EXPECT_EQ(records[27].substr(2, 6), "-00025");       // Zero Offset keeps its sign
+    EXPECT_EQ(records[4].substr(2, 6), "000015");         // Fill Time 1.5 s in tenths
+    EXPECT_EQ(records[27].substr(2, 6), "-00025");        // Zero Offset keeps its sign
     for (int i = 0; i < 28; ++i)
-        EXPECT_EQ(records[static_cast<std::size_t>(i)].substr(8, 4), "03" + paramset::ZeroPad(std::to_string(i), 2));
+        EXPECT_EQ(records[static_cast<std::size_t>(i)].substr(8, 4),
+                  "03" + paramset::ZeroPad(std::to_string(i), 2));
     reply(ACK + frame("5")); // an ACK and a frame in one event: only the ACK counts
     drain(150);
     EXPECT_TRUE(f().MSComm1.PortOpen());
