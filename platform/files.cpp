@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -94,15 +96,27 @@ std::string readFile(const std::string& path) {
 
 void replaceFile(const std::string& path, std::string_view contents) {
     QSaveFile f(q(path));
+    // A folder that refuses the temporary file while its file may be
+    // rewritten (the user's rights allow no new files there) gets a plain
+    // write in place, as the old programs always wrote.
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly)) failFile(f, path, true);
     // What the file buffers must reach the system before the commit: a
     // refused flush (a full disk) would otherwise let the commit put a cut
     // file in the old one's place.
+    errno = 0;
     if (f.write(contents.data(), static_cast<qint64>(contents.size())) !=
             static_cast<qint64>(contents.size()) ||
         !f.flush()) {
+        // The system's reason, taken before cancelling puts its own text in
+        // its place. Qt has none for a write the system cut short (it then
+        // says "Unknown error"); the failing call's error number tells it.
+        const int systemError = errno;
+        std::string reason = f.errorString().toStdString();
+        if (systemError != 0 && (f.error() == QFileDevice::NoError || reason.empty() || reason == "Unknown error"))
+            reason = std::strerror(systemError);
         f.cancelWriting();
-        throw Failure(FailureKind::Io, path + ": " + f.errorString().toStdString());
+        throw Failure(FailureKind::Io, path + ": " + reason);
     }
     if (!f.commit()) failFile(f, path, true);
 }

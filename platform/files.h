@@ -30,7 +30,9 @@ std::string readFile(const std::string& path);
 
 // Replaces the file in one step: the text goes to a temporary file beside it,
 // which then takes the file's place, so a failed write leaves the old file
-// whole. Failure(Access/NotFound/Io) naming the reason.
+// whole. Where the folder refuses the temporary file (no right to make files
+// there) but the file itself may be written, it is written in place.
+// Failure(Access/NotFound/Io) with the text "<path>: <the system's reason>".
 void replaceFile(const std::string& path, std::string_view contents);
 
 // Text written line by line with CR LF after every line.

@@ -2,7 +2,9 @@
 #include "platform/failure.h"
 #include "platform/filelists.h"
 #include "platform/files.h"
+#include "tests/common/file_bytes.h"
 #include "tests/common/readonly_folder.h"
+#include "tests/platform/file_rights.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -129,11 +132,8 @@ TEST_F(FolderTest, AFailedReplaceLeavesTheOldFileWhole) {
     }
     EXPECT_THROW(replaceFile(dir.path().toStdString(), "x"), Failure); // a folder
     {
-        // The file itself stays writable: only writing it over in place
-        // would get through, which one-step replacement never does.
         testsupport::ReadOnlyFolder readOnly(dir.path());
         if (!readOnly.available()) GTEST_SKIP() << "cannot make a folder read-only here";
-        EXPECT_THROW(replaceFile(file, "new"), Failure);
         try {
             replaceFile(path("new.txt"), "new");
             ADD_FAILURE() << "wrote into a read-only folder";
@@ -170,6 +170,62 @@ TEST_F(FolderTest, AWriteTheSystemRefusesFailsAndLeavesTheOldFileWhole) {
     EXPECT_TRUE(unexpected.empty()) << "a refused write of " << unexpected.front() << " bytes passed";
     EXPECT_EQ(readFile(file), "old contents\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The user may rewrite the folder's files but make no new file there: the
+// temporary file is refused, so the file is written in place; a new file is
+// still refused, and a write the system refuses is still reported, with its
+// reason once.
+TEST(ReplaceInPlace, AFolderThatRefusesNewFilesHasItsFilesWrittenInPlace) {
+    platformtest::NoNewFilesFolder folder;
+    folder.put("ZVPARAMS.DAT", "\"1\"\r\n");
+    folder.close();
+    if (!folder.available()) GTEST_SKIP() << "no folder that refuses new files here";
+    const std::string file = folder.path("ZVPARAMS.DAT");
+    auto attempt = [](const std::function<void()>& step) {
+        return [step] {
+            try {
+                step();
+                return std::string("saved");
+            } catch (const Failure& f) {
+                return std::string(f.kind() == FailureKind::Access ? "access: " : "other: ") + f.what();
+            }
+        };
+    };
+    EXPECT_EQ(folder.run(attempt([&] { replaceFile(file, "\"2\"\r\n"); })), "saved");
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(file)), "\"2\"\r\n");
+    EXPECT_EQ(folder.run(attempt([&] { replaceFile(folder.path("new.QM"), "x"); })).substr(0, 8), "access: ");
+    EXPECT_EQ(folder.run(attempt([&] {
+                  rlimit small{1024, 1024};
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  setrlimit(RLIMIT_FSIZE, &small);
+                  replaceFile(file, std::string(4000, 'n'));
+              })),
+              "other: " + file + ": File too large");
+    EXPECT_EQ(QDir(folder.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"ZVPARAMS.DAT"});
+}
+
+// A full disk: the message is the path and the system's reason, once, and the
+// old file stays whole with nothing left beside it (small contents fail when
+// they are handed to the system, large ones while being written).
+TEST(FullDisk, AFullDiskSaysSoAndLeavesTheOldFileWhole) {
+    platformtest::TinyDisk disk;
+    if (!disk.available()) GTEST_SKIP() << "cannot mount a small file system here";
+    const std::string file = disk.path("keep.txt");
+    replaceFile(file, "old contents\r\n");
+    disk.fill();
+    for (std::size_t size : {std::size_t{10}, std::size_t{200000}}) {
+        SCOPED_TRACE(size);
+        try {
+            replaceFile(file, std::string(size, 'n'));
+            ADD_FAILURE() << "a write to a full disk passed";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), FailureKind::Io);
+            EXPECT_EQ(std::string(f.what()), file + ": No space left on device");
+        }
+    }
+    EXPECT_EQ(readFile(file), "old contents\r\n");
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "keep.txt"}));
 }
 
 TEST_F(FolderTest, ReadFileFailures) {
