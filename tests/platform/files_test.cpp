@@ -132,8 +132,11 @@ TEST_F(FolderTest, AFailedReplaceLeavesTheOldFileWhole) {
     }
     EXPECT_THROW(replaceFile(dir.path().toStdString(), "x"), Failure); // a folder
     {
+        // Neither a new file nor a rewrite of the old one.
+        QFile::setPermissions(QString::fromStdString(file), QFileDevice::ReadOwner);
         testsupport::ReadOnlyFolder readOnly(dir.path());
         if (!readOnly.available()) GTEST_SKIP() << "cannot make a folder read-only here";
+        EXPECT_THROW(replaceFile(file, "new"), Failure);
         try {
             replaceFile(path("new.txt"), "new");
             ADD_FAILURE() << "wrote into a read-only folder";
