@@ -2,6 +2,7 @@
 
 #include "platform/events.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/lineerrors.h"
 
 #include <QMetaObject>
@@ -279,13 +280,14 @@ std::string CommControl::Input() {
     std::size_t n = inputLen_ == 0
                         ? buffer_.size()
                         : std::min<std::size_t>(buffer_.size(), static_cast<std::size_t>(inputLen_));
-    std::string out = buffer_.substr(0, n);
+    std::string out = fromSingleByte(std::string_view(buffer_).substr(0, n));
     buffer_.erase(0, n);
     return out;
 }
 
-void CommControl::Output(const std::string& bytes) {
+void CommControl::Output(const std::string& text) {
     if (!PortOpen()) fail(FailureKind::Port, "Port is not open");
+    const std::string bytes = toSingleByte(text);
     const char* p = bytes.data();
     qint64 left = static_cast<qint64>(bytes.size());
     while (left > 0) {

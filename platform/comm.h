@@ -84,10 +84,15 @@ public:
     int InBufferCount() const;
     // Discards what waits (the old "InBufferCount = 0").
     void clearInput();
-    // InputLen characters (all waiting when 0). Failure(Port) when the port is closed.
+    // The line is single-byte text: one byte is one character (Latin-1), and
+    // the program's texts are UTF-8 (see fromSingleByte and toSingleByte in
+    // files.h); counts and lengths are in the line's characters.
+    // InputLen characters (all waiting when 0), as the program's text.
+    // Failure(Port) when the port is closed.
     std::string Input();
-    // Sends exactly these bytes. Failure(Port) when the port is closed.
-    void Output(const std::string& bytes);
+    // Sends the text one byte a character (control characters and ASCII as
+    // they stand). Failure(Port) when the port is closed.
+    void Output(const std::string& text);
 
     int CommEvent() const { return event_; }
     // The error text of the last failure to open, or of the lost port.

@@ -487,6 +487,25 @@ TEST_F(CommTest, ABurstLargerThanTheSystemBufferIsReadWholeAndIsNoLostPort) {
     }
 }
 
+// The line is single-byte text: each byte is one character to the program,
+// and what was read goes out again byte for byte.
+TEST_F(CommTest, EveryByteOfTheLineIsOneCharacterAndGoesOutUnchanged) {
+    comm.setPortOpen(true);
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    pty.send(all);
+    ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 256; }));
+    const std::string text = comm.Input();
+    const QString shown = QString::fromStdString(text);
+    ASSERT_EQ(shown.size(), 256);
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(shown.at(b).unicode(), b);
+    comm.Output(text);
+    EXPECT_EQ(pty.receive(256, std::chrono::seconds(5)), all);
+    EXPECT_EQ(pty.receive(1, std::chrono::milliseconds(50)), "");
+}
+
 TEST_F(CommTest, InjectedErrorEventsReachTheHandlerInOrder) {
     comm.setPortOpen(true);
     const std::vector<int> numbers{1001, 1004, 1006, 1009, 1010, 1011};

@@ -1,6 +1,7 @@
 // Files and folders, the field reader, and the drive, folder and file lists.
 #include "platform/failure.h"
 #include "platform/filelists.h"
+#include "platform/controls.h"
 #include "platform/files.h"
 #include "tests/common/file_bytes.h"
 #include "tests/common/readonly_folder.h"
@@ -229,6 +230,53 @@ TEST(FullDisk, AFullDiskSaysSoAndLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(readFile(file), "old contents\r\n");
     EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "keep.txt"}));
+}
+
+std::string everyByte() {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    return all;
+}
+
+// The files are single-byte text: a byte such as 0xB5 in a field is the
+// character U+00B5 to the program (as a text box shows it), and every byte
+// read in, also through a control, writes back as it was.
+TEST_F(FolderTest, EveryByteOfAFileReadsBackAndWritesBackUnchanged) {
+    const std::string qm = "\"01\",\"Part \xB5m\"\r\n\"" + everyByte() + "\"\r\n";
+    testsupport::writeBytes(QString::fromStdString(path("p.QM")), qm);
+    FieldReader r = FieldReader::fromFile(path("p.QM"));
+    EXPECT_EQ(r.next(), "01");
+    const std::string field = r.next();
+    EXPECT_EQ(QString::fromStdString(field), QString("Part ") + QChar(0xB5) + "m");
+    // Shown in a text box and taken back from it.
+    QWidget window;
+    TextBox box(&window);
+    box.setText(field);
+    EXPECT_EQ(box.widget()->property("text").toString(), QString("Part ") + QChar(0xB5) + "m");
+    replaceFile(path("out.QM"), CrLfText().line(platform::quoted(box.Text())).text());
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(path("out.QM"))), "\"Part \xB5m\"\r\n");
+    // The whole file, every byte value, through readFile and replaceFile.
+    replaceFile(path("copy.QM"), readFile(path("p.QM")));
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(path("copy.QM"))), qm);
+    EXPECT_EQ(QString::fromStdString(readFile(path("p.QM"))).size(), static_cast<qsizetype>(qm.size()));
+}
+
+TEST(SingleByteText, EachCharacterIsOneByte) {
+    const struct {
+        std::string text, bytes;
+    } cases[] = {
+        {"plain, \x02STX\x03\r\n", "plain, \x02STX\x03\r\n"},
+        {"\xC2\xB5 \xC3\xA9 \xC3\xBF \xC2\x80", "\xB5 \xE9 \xFF \x80"}, // U+00B5, U+00E9, U+00FF, U+0080
+        {"\xE2\x82\xAC \xC4\x80 \xF0\x9F\x98\x80", "? ? ?"},                    // beyond one byte
+        {"\xB5 \xC3 \xFF\xC2", "\xB5 \xC3 \xFF\xC2"},                               // bytes of no character stand
+        {"\xED\xA0\x80", "\xED\xA0\x80"},                                           // a surrogate is no character
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toSingleByte(c.text), c.bytes) << c.text;
+    }
+    EXPECT_EQ(toSingleByte(fromSingleByte(everyByte())), everyByte());
+    EXPECT_EQ(fromSingleByte("\xB5"), "\xC2\xB5");
 }
 
 TEST_F(FolderTest, ReadFileFailures) {
