@@ -24,6 +24,14 @@ TabControl::TabControl(QWidget* parent, const std::vector<std::string>& captions
     }
     keep(QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, guarded([this](int index) {
                               if (tabs_->signalsBlocked()) return;
+                              if (!tabs_->isTabEnabled(index)) {
+                                  // An unavailable tab is never chosen: the tab
+                                  // bar's accessibility action picks it all the
+                                  // same, so the current tab comes straight back.
+                                  QSignalBlocker block(tabs_);
+                                  tabs_->setCurrentIndex(current_);
+                                  return;
+                              }
                               int previous = current_;
                               current_ = index;
                               if (previous != index && Click) Click(previous);
@@ -73,7 +81,8 @@ StatusBar::StatusBar(Form& form, int panels) : Control(new QWidget(&form)) {
         auto* label = new QLabel(bar);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        label->setAccessibleName(QStringLiteral("Status panel %1").arg(i + 1));
+        // What the panel shows is its accessible name (see setPanelText); what it is, its description.
+        label->setAccessibleDescription(QStringLiteral("Status panel %1").arg(i + 1));
         label->setTextFormat(Qt::PlainText);
         label->show();
         panels_.push_back(label);
@@ -101,7 +110,9 @@ std::string StatusBar::PanelText(int panel) const {
 }
 void StatusBar::setPanelText(int panel, const std::string& text) {
     if (panel < 1 || panel > PanelCount()) throw Failure(FailureKind::Range, "Index out of bounds");
-    panels_[static_cast<std::size_t>(panel - 1)]->setText(q(text));
+    QLabel* label = panels_[static_cast<std::size_t>(panel - 1)];
+    label->setText(q(text));
+    label->setAccessibleName(q(text));
 }
 int StatusBar::PanelWidthTwips(int panel) const {
     if (panel < 1 || panel > PanelCount()) throw Failure(FailureKind::Range, "Index out of bounds");

@@ -5,9 +5,15 @@
 #include "platform/events.h"
 #include "platform/failure.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <map>
 
 namespace platform {
 namespace {
@@ -24,11 +30,115 @@ protected:
     }
 };
 
+// Option buttons are radio buttons to assistive technology. Their widgets
+// are not auto-exclusive (the layer keeps the group), which Qt would
+// announce as check boxes; choosing one through accessibility clicks it, so
+// its Click runs as for the mouse.
+class OptionButtonAccessible : public QAccessibleWidget {
+public:
+    explicit OptionButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.checkable = true;
+        st.checked = radio()->isChecked();
+        return st;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled()) names << pressAction() << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() || action == toggleAction()) {
+            if (widget()->isEnabled()) radio()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QRadioButton* radio() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+// The widget of an option button.
+class OptionRadio : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+};
+
+QAccessibleInterface* optionButtonAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QRadioButton"))
+        if (auto* radio = dynamic_cast<OptionRadio*>(object)) return new OptionButtonAccessible(radio);
+    return nullptr;
+}
+
+// Made with the interface's factory in place: Qt asks for the interface as
+// soon as the widget is shown, and keeps the first one it made.
+QRadioButton* newOptionRadio(QWidget* parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(optionButtonAccessible);
+        return true;
+    }();
+    (void)installed;
+    return new OptionRadio(parent);
+}
+
+// A push button drawn in its back colour: the style's frame, the colour
+// itself inside it, the caption on top. The frame is drawn with a look (a
+// palette) prepared once for each colour and shared by every button, so a
+// button whose colour changes at each start and stop draws from the same few
+// looks and the style keeps one cached picture per look and size (a style
+// sheet would make and cache new ones at every change).
+class ColouredButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    void setBack(Color color) {
+        back_ = QColor(static_cast<int>(color & 255), static_cast<int>((color >> 8) & 255),
+                       static_cast<int>((color >> 16) & 255));
+        look_ = &lookFor(color, back_);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!look_) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.palette = *look_;
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        const QRect inside = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.fillRect(inside, back_);
+        option.rect = inside;
+        painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    }
+
+private:
+    const QPalette& lookFor(Color color, const QColor& back) const {
+        static std::map<Color, QPalette> looks;
+        auto it = looks.find(color);
+        if (it == looks.end()) {
+            QPalette look = QApplication::palette(this);
+            look.setColor(QPalette::Button, back);
+            it = looks.emplace(color, look).first;
+        }
+        return it->second;
+    }
+    QColor back_;
+    const QPalette* look_ = nullptr;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- OptionButton
 
-OptionButton::OptionButton(QWidget* parent, const std::string& caption) : Control(new QRadioButton(parent)) {
+OptionButton::OptionButton(QWidget* parent, const std::string& caption) : Control(newOptionRadio(parent)) {
     radio_ = static_cast<QRadioButton*>(widget());
     radio_->setAutoExclusive(false);
     setCaption(caption);
@@ -116,7 +226,7 @@ void CheckBox::setCaption(const std::string& caption) {
 // ---------------------------------------------------------------- CommandButton
 
 CommandButton::CommandButton(QWidget* parent, const std::string& caption)
-    : Control(new QPushButton(parent)), back_(rgb(240, 240, 240)) {
+    : Control(new ColouredButton(parent)), back_(rgb(240, 240, 240)) {
     button_ = static_cast<QPushButton*>(widget());
     setCaption(caption);
     keep(QObject::connect(button_, &QPushButton::clicked, button_, guarded([this] {
@@ -134,10 +244,7 @@ void CommandButton::setCaption(const std::string& caption) {
 
 void CommandButton::setBackColor(Color color) {
     back_ = color;
-    button_->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); }")
-                               .arg(color & 255)
-                               .arg((color >> 8) & 255)
-                               .arg((color >> 16) & 255));
+    static_cast<ColouredButton*>(button_)->setBack(color);
 }
 
 void CommandButton::press() {

@@ -72,6 +72,9 @@ void Label::setCaption(const std::string& caption) {
     label_->setText(q(caption));
     label_->setAccessibleName(plainCaption(caption));
 }
+void Label::setAccessibleName(const std::string& role) {
+    label_->setAccessibleDescription(plainCaption(role));
+}
 void Label::setAlignment(Qt::Alignment alignment) {
     label_->setAlignment(alignment);
 }
