@@ -57,8 +57,13 @@ public:
         f.close();
         if (geteuid() == 0) ok_ = ok_ && ::chown(p.c_str(), uid_, gid_) == 0;
     }
-    // From now on no new file may be made there.
-    void close() { ok_ = ok_ && ::chmod(folder_.toLocal8Bit().constData(), 0555) == 0; }
+    // From now on no new file may be made there. Where the folder's user
+    // cannot reach it (a temporary folder under a closed one), there is no such folder.
+    void close() {
+        ok_ = ok_ && ::chmod(folder_.toLocal8Bit().constData(), 0555) == 0;
+        const std::string folder = folder_.toStdString();
+        ok_ = ok_ && run([folder] { return std::string(::access(folder.c_str(), R_OK | X_OK) == 0 ? "in" : "out"); }) == "in";
+    }
 
     // Runs the step as the folder's user and returns the text it gave
     // ("<no result>" when the child could not run it).
