@@ -12,7 +12,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -504,6 +506,38 @@ TEST_F(CommTest, EveryByteOfTheLineIsOneCharacterAndGoesOutUnchanged) {
     comm.Output(text);
     EXPECT_EQ(pty.receive(256, std::chrono::seconds(5)), all);
     EXPECT_EQ(pty.receive(1, std::chrono::milliseconds(50)), "");
+}
+
+// The far end's process is killed while the line streams: one lost port,
+// with the system's reason, and the port is closed.
+TEST_F(CommTest, AKilledFarEndIsOneLostPortWithTheSystemsReason) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    comm.OnComm = [this] {
+        events.push_back(comm.CommEvent());
+        if (comm.PortOpen()) (void)comm.Input();
+    };
+    const pid_t farEnd = ::fork(); // holds the line's far end (inherited) until killed
+    ASSERT_GE(farEnd, 0);
+    if (farEnd == 0) {
+        for (;;)
+            ::pause();
+    }
+    pty.send("a");
+    ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
+    pty.hangUp(); // the far end now lives in that process only
+    pump(100);
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_TRUE(comm.PortOpen());
+    ::kill(farEnd, SIGKILL);
+    ::waitpid(farEnd, nullptr, 0);
+    ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1], CommControl::kPortLost);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_TRUE(comm.lastError() == "Input/output error" || comm.lastError() == "The far end hung up")
+        << comm.lastError();
+    pump(300);
+    EXPECT_EQ(events.size(), 2u);
 }
 
 TEST_F(CommTest, InjectedErrorEventsReachTheHandlerInOrder) {
