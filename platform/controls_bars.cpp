@@ -5,17 +5,138 @@
 #include "platform/events.h"
 #include "platform/failure.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <map>
 
 namespace platform {
+namespace {
+
+// The tabs of a tab control as assistive technology sees them: a tab that is
+// unavailable says so and offers no action (Qt's own tabs do neither, and
+// their "Press" chooses an unavailable tab).
+class TabBarOfControl : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+};
+
+class TabWidgetOfControl : public QTabWidget {
+public:
+    explicit TabWidgetOfControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new TabBarOfControl(this)); }
+};
+
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+    bool isValid() const override { return bar_ && index_ < bar_->count(); }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        if (t == QAccessible::Name) return plainCaption(s(bar_->tabText(index_)));
+        if (t == QAccessible::Description) return bar_->tabToolTip(index_);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        QRect r = bar_->tabRect(index_);
+        r.moveTopLeft(bar_->mapToGlobal(r.topLeft()));
+        return r;
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State st;
+        if (!isValid()) {
+            st.invalid = true;
+            return st;
+        }
+        st.selectable = true;
+        st.focusable = true;
+        st.selected = bar_->currentIndex() == index_;
+        st.focused = st.selected && bar_->hasFocus();
+        st.disabled = !available();
+        st.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+        return st;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        return available() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && available()) bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    bool available() const { return isValid() && bar_->isEnabled() && bar_->isTabEnabled(index_); }
+    QPointer<QTabBar> bar_;
+    int index_;
+};
+
+class TabBarAccessible : public QAccessibleWidget {
+public:
+    explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TabBarAccessible() override {
+        for (const auto& tab : tabs_)
+            QAccessible::deleteAccessibleInterface(tab.second);
+    }
+
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= bar()->count()) return nullptr;
+        auto it = tabs_.find(index);
+        if (it == tabs_.end())
+            it = tabs_.emplace(index, QAccessible::registerAccessibleInterface(new TabAccessible(bar(), index))).first;
+        return QAccessible::accessibleInterface(it->second);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (const auto& [index, id] : tabs_)
+            if (QAccessible::accessibleInterface(id) == child) return index;
+        return -1;
+    }
+
+private:
+    QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+    mutable std::map<int, QAccessible::Id> tabs_;
+};
+
+QAccessibleInterface* tabBarAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QTabBar"))
+        if (auto* bar = dynamic_cast<TabBarOfControl*>(object)) return new TabBarAccessible(bar);
+    return nullptr;
+}
+
+QTabWidget* newTabWidget(QWidget* parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(tabBarAccessible);
+        return true;
+    }();
+    (void)installed;
+    return new TabWidgetOfControl(parent);
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- TabControl
 
 TabControl::TabControl(QWidget* parent, const std::vector<std::string>& captions)
-    : Control(new QTabWidget(parent)) {
+    : Control(newTabWidget(parent)) {
     tabs_ = static_cast<QTabWidget*>(widget());
     for (const auto& c : captions) {
         auto* page = new QWidget;
@@ -25,9 +146,9 @@ TabControl::TabControl(QWidget* parent, const std::vector<std::string>& captions
     keep(QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, guarded([this](int index) {
                               if (tabs_->signalsBlocked()) return;
                               if (!tabs_->isTabEnabled(index)) {
-                                  // An unavailable tab is never chosen: the tab
-                                  // bar's accessibility action picks it all the
-                                  // same, so the current tab comes straight back.
+                                  // An unavailable tab is never chosen (whatever
+                                  // route picked it): the current tab comes
+                                  // straight back.
                                   QSignalBlocker block(tabs_);
                                   tabs_->setCurrentIndex(current_);
                                   return;

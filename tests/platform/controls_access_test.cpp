@@ -127,6 +127,9 @@ TEST_F(AccessTest, AnUnavailableTabCannotBeChosenByAnyRoute) {
         if (nameOf(barAccess->child(i)) == "Part Parameters") partTab = barAccess->child(i);
     ASSERT_NE(partTab, nullptr);
     ASSERT_NE(partTab->actionInterface(), nullptr);
+    EXPECT_EQ(partTab->role(), QAccessible::PageTab);
+    EXPECT_TRUE(partTab->state().disabled); // announced as unavailable, with no action to offer
+    EXPECT_TRUE(partTab->actionInterface()->actionNames().isEmpty());
     partTab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(tabs.Tab(), 0);
     EXPECT_EQ(qobject_cast<QTabWidget*>(tabs.widget())->currentIndex(), 0);
@@ -142,9 +145,12 @@ TEST_F(AccessTest, AnUnavailableTabCannotBeChosenByAnyRoute) {
     EXPECT_TRUE(clicks.empty());
     // Once available it is chosen the same way.
     tabs.setTabEnabled(1, true);
+    EXPECT_FALSE(partTab->state().disabled);
+    EXPECT_TRUE(partTab->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     partTab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(tabs.Tab(), 1);
     EXPECT_TRUE(tabs.page(1)->isVisible());
+    EXPECT_TRUE(partTab->state().selected);
     EXPECT_EQ(clicks, std::vector<int>{0});
 }
 
