@@ -123,11 +123,7 @@ QAccessibleInterface* tabBarAccessible(const QString& className, QObject* object
 }
 
 QTabWidget* newTabWidget(QWidget* parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(tabBarAccessible);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installFactory(tabBarAccessible); // once: Qt keeps each factory once
     return new TabWidgetOfControl(parent);
 }
 

@@ -77,11 +77,7 @@ QAccessibleInterface* optionButtonAccessible(const QString& className, QObject* 
 // Made with the interface's factory in place: Qt asks for the interface as
 // soon as the widget is shown, and keeps the first one it made.
 QRadioButton* newOptionRadio(QWidget* parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(optionButtonAccessible);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installFactory(optionButtonAccessible); // once: Qt keeps each factory once
     return new OptionRadio(parent);
 }
 
