@@ -181,6 +181,7 @@ TEST_F(SavingTest, WriteFailureNamesTheFileAndKeepsTheRing) {
 TEST_F(SavingTest, FailedReplacementLeavesTheOlderFileWhole) {
     platform::replaceFile(file("0604A1.1"), "older\r\n");
     record(2);
+    QFile::setPermissions(QString::fromStdString(file("0604A1.1")), QFileDevice::ReadOwner); // no rewrite in place either
     {
         testsupport::ReadOnlyFolder readOnly(QString::fromStdString(saveFolder));
         if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";
