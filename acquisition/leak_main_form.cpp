@@ -242,7 +242,7 @@ void LeakMainForm::SaveTestConfig() {
     try {
         platform::replaceFile(path, formatTestConfig(v));
     } catch (const std::exception& e) {
-        s_.dialogs.messageBox("The settings could not be written to " + path + ": " + e.what(),
+        s_.dialogs.messageBox(std::string("The settings could not be written to ") + e.what(),
                               platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
     }
 }

@@ -37,7 +37,7 @@ void RecoverSaveFolder(const platform::Failure& failure, platform::Dialogs& dial
         platform::makeFolder(answer);
         platform::setCurrentFolder(answer);
     } catch (const platform::Failure& f) {
-        dialogs.messageBox("The folder " + answer + " cannot be used for the leak files (" + f.what() +
+        dialogs.messageBox(std::string("The folder cannot be used for the leak files (") + f.what() +
                                "). The home folder " + platform::homeFolder() + " is used instead.",
                            platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
         useHomeFolder(chooser);

@@ -65,7 +65,7 @@ void LeakMainForm::Save_Click() {
     try {
         platform::replaceFile(path, formatTestDataFile(h, s_.ring, s_.TempComp));
     } catch (const std::exception& e) {
-        dlg.messageBox("The test could not be saved to " + path + ": " + e.what() + ". The samples are kept.",
+        dlg.messageBox(std::string("The test could not be saved to ") + e.what() + ". The samples are kept.",
                        platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
         return;
     }

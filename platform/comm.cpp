@@ -2,11 +2,18 @@
 
 #include "platform/events.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/lineerrors.h"
 
 #include <QMetaObject>
 #include <QSerialPort>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -30,6 +37,23 @@ void apply(QSerialPort& port, const LineSettings& s) {
     port.setDataBits(s.data);
     port.setStopBits(s.stop);
     port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+// Why the line behind an open descriptor is gone: the device hung up (a
+// closed pseudo-terminal master, a dropped modem line), answers with an I/O
+// error, or was removed. Nothing when it is still there.
+std::optional<std::string> lineGone(int fd, const std::string& device) {
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) != 0 && (errno == EIO || errno == ENXIO || errno == ENODEV))
+        return std::string(std::strerror(errno));
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) {
+        if (p.revents & POLLNVAL) return std::string(std::strerror(EBADF));
+        if (p.revents & POLLHUP) return std::string("The far end hung up");
+    }
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) return "The device was removed (" + std::string(std::strerror(errno)) + ")";
+    return std::nullopt;
 }
 
 } // namespace
@@ -184,19 +208,40 @@ void CommControl::setPortOpen(bool open) {
         hasCounts_ = true;
     }
     connect(serial_.get(), &QSerialPort::readyRead, this, [this] { readWaiting(); });
-    connect(serial_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    connect(serial_.get(), &QSerialPort::errorOccurred, this, [this, device](QSerialPort::SerialPortError e) {
         switch (e) {
         case QSerialPort::ResourceError:
         case QSerialPort::ReadError:
         case QSerialPort::DeviceNotFoundError:
         case QSerialPort::PermissionError:
-            // The far end went away; Qt would report it again and again.
-            portLost(serial_ ? serial_->errorString().toStdString() : std::string("port lost"));
+            readFailed(device);
             break;
         default:
             break;
         }
     });
+}
+
+// Qt raises a read error for every read that finds nothing, with whatever
+// error number an earlier call left (after a burst, the reads that drain it
+// end with an empty one). Only a line that is really gone is a lost port.
+void CommControl::readFailed(const std::string& device) {
+    if (!serial_ || !serial_->isOpen()) return;
+    if (std::optional<std::string> reason = lineGone(static_cast<int>(serial_->handle()), device)) {
+        // Qt would report it again and again.
+        portLost(*reason);
+        return;
+    }
+    serial_->clearError();
+    // Qt may have stopped watching the line; reading takes it up again and
+    // collects what arrived meanwhile.
+    std::weak_ptr<bool> alive = alive_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, alive] {
+            if (!alive.expired() && *alive.lock()) readWaiting();
+        },
+        Qt::QueuedConnection);
 }
 
 void CommControl::setInputLen(int n) {
@@ -235,13 +280,14 @@ std::string CommControl::Input() {
     std::size_t n = inputLen_ == 0
                         ? buffer_.size()
                         : std::min<std::size_t>(buffer_.size(), static_cast<std::size_t>(inputLen_));
-    std::string out = buffer_.substr(0, n);
+    std::string out = fromSingleByte(std::string_view(buffer_).substr(0, n));
     buffer_.erase(0, n);
     return out;
 }
 
-void CommControl::Output(const std::string& bytes) {
+void CommControl::Output(const std::string& text) {
     if (!PortOpen()) fail(FailureKind::Port, "Port is not open");
+    const std::string bytes = toSingleByte(text);
     const char* p = bytes.data();
     qint64 left = static_cast<qint64>(bytes.size());
     while (left > 0) {

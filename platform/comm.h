@@ -8,8 +8,10 @@
 // arrive while it runs (also inside a modal message box) follow, in order,
 // after it returns. At most one receive event waits at a time.
 //
-// A vanished far end (the device goes away, the pty master closes) closes
-// the port and raises one kPortLost event; it never spins the CPU.
+// A vanished far end (a hang-up such as a closed pty master, an I/O error,
+// the device removed) closes the port and raises one kPortLost event, with
+// the system's reason in lastError(); it never spins the CPU. A read that
+// only finds nothing (as after a burst) is no lost port.
 //
 // Break, framing, overrun and parity errors (1001, 1004, 1006, 1009) come
 // from the driver's error counters where the device keeps them (a real
@@ -82,10 +84,15 @@ public:
     int InBufferCount() const;
     // Discards what waits (the old "InBufferCount = 0").
     void clearInput();
-    // InputLen characters (all waiting when 0). Failure(Port) when the port is closed.
+    // The line is single-byte text: one byte is one character (Latin-1), and
+    // the program's texts are UTF-8 (see fromSingleByte and toSingleByte in
+    // files.h); counts and lengths are in the line's characters.
+    // InputLen characters (all waiting when 0), as the program's text.
+    // Failure(Port) when the port is closed.
     std::string Input();
-    // Sends exactly these bytes. Failure(Port) when the port is closed.
-    void Output(const std::string& bytes);
+    // Sends the text one byte a character (control characters and ASCII as
+    // they stand). Failure(Port) when the port is closed.
+    void Output(const std::string& text);
 
     int CommEvent() const { return event_; }
     // The error text of the last failure to open, or of the lost port.
@@ -102,6 +109,7 @@ private:
     void readWaiting();
     void raise(int number, bool injected = false);
     void portLost(const std::string& reason);
+    void readFailed(const std::string& device);
 
     std::unique_ptr<QSerialPort> serial_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

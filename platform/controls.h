@@ -154,11 +154,16 @@ private:
     QPlainTextEdit* multi_ = nullptr;
 };
 
+// A label's accessible name is always its caption, also as it changes (a
+// label that shows a value reads as that value).
 class Label : public Control {
 public:
     explicit Label(QWidget* parent, const std::string& caption = {});
     std::string Caption() const;
     void setCaption(const std::string& caption);
+    // What the label is ("Plot footer"): its accessible description; the
+    // accessible name stays the caption.
+    void setAccessibleName(const std::string& role);
     void setAlignment(Qt::Alignment alignment);
 
 private:
@@ -335,6 +340,8 @@ public:
     QWidget* page(int index) const;
     int Tab() const;
     // Runs Click(previous tab) when the tab changes; an unavailable tab throws Failure(Range).
+    // An unavailable tab cannot be chosen by the user either (mouse, keyboard or
+    // an accessibility action).
     void setTab(int index);
     bool TabEnabled(int index) const;
     void setTabEnabled(int index, bool on);
@@ -346,7 +353,8 @@ private:
     int current_ = 0;
 };
 
-// Text panels numbered from 1.
+// Text panels numbered from 1. A panel's accessible name is its text; its
+// description says which panel it is ("Status panel 1").
 class StatusBar : public Control {
 public:
     StatusBar(Form& form, int panels);

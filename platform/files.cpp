@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -83,26 +85,85 @@ bool folderExists(const std::string& path) {
     return QFileInfo(q(path)).isDir();
 }
 
+std::string fromSingleByte(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            text.push_back(c);
+        } else {
+            text.push_back(static_cast<char>(0xC0 | (b >> 6)));
+            text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+        }
+    }
+    return text;
+}
+
+std::string toSingleByte(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto follows = [&](std::size_t i) { return i < text.size() && (at(i) & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char b = at(i);
+        std::size_t length = 0; // of a well-formed UTF-8 character starting here
+        if (b >= 0xC2 && b <= 0xDF && follows(i + 1)) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF && follows(i + 1) && follows(i + 2)) {
+            const unsigned char b1 = at(i + 1);
+            if (!(b == 0xE0 && b1 < 0xA0) && !(b == 0xED && b1 >= 0xA0)) length = 3;
+        } else if (b >= 0xF0 && b <= 0xF4 && follows(i + 1) && follows(i + 2) && follows(i + 3)) {
+            const unsigned char b1 = at(i + 1);
+            if (!(b == 0xF0 && b1 < 0x90) && !(b == 0xF4 && b1 >= 0x90)) length = 4;
+        }
+        if (length == 0) {
+            bytes.push_back(text[i]); // plain ASCII, or a byte of no character: as it stands
+            ++i;
+        } else if (length == 2 && b <= 0xC3) {
+            bytes.push_back(static_cast<char>(((b & 0x1F) << 6) | (at(i + 1) & 0x3F)));
+            i += 2;
+        } else {
+            bytes.push_back('?'); // a character a single byte cannot hold
+            i += length;
+        }
+    }
+    return bytes;
+}
+
 std::string readFile(const std::string& path) {
     QFile f(q(path));
     if (QFileInfo(q(path)).isDir()) throw Failure(FailureKind::Access, path + ": is a folder");
     if (!f.open(QIODevice::ReadOnly)) failFile(f, path);
     QByteArray all = f.readAll();
     if (f.error() != QFileDevice::NoError) failFile(f, path);
-    return all.toStdString();
+    return fromSingleByte(std::string_view(all.constData(), static_cast<std::size_t>(all.size())));
 }
 
-void replaceFile(const std::string& path, std::string_view contents) {
+void replaceFile(const std::string& path, std::string_view text) {
+    const std::string contents = toSingleByte(text);
     QSaveFile f(q(path));
+    // A folder that refuses the temporary file while its file may be
+    // rewritten (the user's rights allow no new files there) gets a plain
+    // write in place, as the old programs always wrote.
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly)) failFile(f, path, true);
     // What the file buffers must reach the system before the commit: a
     // refused flush (a full disk) would otherwise let the commit put a cut
     // file in the old one's place.
+    errno = 0;
     if (f.write(contents.data(), static_cast<qint64>(contents.size())) !=
             static_cast<qint64>(contents.size()) ||
         !f.flush()) {
+        // The system's reason, taken before cancelling puts its own text in
+        // its place. Qt has none for a write the system cut short (it then
+        // says "Unknown error"); the failing call's error number tells it.
+        const int systemError = errno;
+        std::string reason = f.errorString().toStdString();
+        if (systemError != 0 && (f.error() == QFileDevice::NoError || reason.empty() || reason == "Unknown error"))
+            reason = std::strerror(systemError);
         f.cancelWriting();
-        throw Failure(FailureKind::Io, path + ": " + f.errorString().toStdString());
+        throw Failure(FailureKind::Io, path + ": " + reason);
     }
     if (!f.commit()) failFile(f, path, true);
 }

@@ -25,12 +25,25 @@ void makeFolder(const std::string& folder);
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 
-// The whole file as bytes. Failure(NotFound), Failure(Access) or Failure(Io).
+// The suite's files and serial texts are single-byte text: every byte is one
+// character (Latin-1), and the program's texts are UTF-8.
+// The program's text of single-byte text: byte n is character U+00nn.
+std::string fromSingleByte(std::string_view bytes);
+// The single-byte text of a program's text: each character up to U+00FF is
+// its byte, a character beyond it is "?", and a byte that is not part of a
+// UTF-8 character stands for itself, so any byte read in writes back unchanged.
+std::string toSingleByte(std::string_view text);
+
+// The whole file as the program's text, each byte one character (so any
+// byte reads back as it was written). Failure(NotFound), Failure(Access) or Failure(Io).
 std::string readFile(const std::string& path);
 
 // Replaces the file in one step: the text goes to a temporary file beside it,
 // which then takes the file's place, so a failed write leaves the old file
-// whole. Failure(Access/NotFound/Io) naming the reason.
+// whole. Where the folder refuses the temporary file (no right to make files
+// there) but the file itself may be written, it is written in place.
+// Failure(Access/NotFound/Io) with the text "<path>: <the system's reason>".
+// The contents are the program's text, written one byte a character (toSingleByte).
 void replaceFile(const std::string& path, std::string_view contents);
 
 // Text written line by line with CR LF after every line.
@@ -55,7 +68,7 @@ std::string quoted(std::string_view text);
 class FieldReader {
 public:
     explicit FieldReader(std::string text);
-    // Opens and reads a file whole (failures as readFile).
+    // Opens and reads a file whole, as readFile does (failures as readFile).
     static FieldReader fromFile(const std::string& path);
     bool atEnd() const;
     // The next field; Failure(Io, "Input past end of file") at the end.

@@ -2,7 +2,11 @@
 
 #include "platform/failure.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace platform {
@@ -30,23 +34,16 @@ std::string Workbook::cell(int sheet, int row, int column) const {
     return it == cells.end() ? std::string() : it->second;
 }
 
-void Workbook::saveAs(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::current_path(ec);
-    if (path.empty() || target.filename().empty()) throw Failure(FailureKind::Argument, "No file name given");
-    if (!fs::is_directory(folder, ec))
-        throw Failure(FailureKind::NotFound, "Cannot save '" + path + "': the folder does not exist");
-    if (fs::is_directory(target, ec))
-        throw Failure(FailureKind::Access, "Cannot save '" + path + "': it is a folder");
-    // Written beside the target and moved over it in one step, so that a
-    // failed save leaves an existing file whole.
-    const fs::path temp = folder / ("." + target.filename().string() + ".saving");
-    lxw_workbook* wb = workbook_new(temp.string().c_str());
-    if (!wb) throw Failure(FailureKind::Io, "Cannot create workbook '" + path + "'");
+namespace {
+
+// Writes the sheets as a workbook file; what went wrong, or empty.
+std::string writeSheets(const std::vector<std::map<std::pair<int, int>, std::string>>& sheets,
+                        const std::string& file, lxw_error& err) {
+    err = LXW_NO_ERROR;
+    lxw_workbook* wb = workbook_new(file.c_str());
+    if (!wb) return "cannot create the workbook";
     std::string problem;
-    for (const auto& cells : sheets_) {
+    for (const auto& cells : sheets) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
         if (!ws) {
             problem = "cannot add a sheet";
@@ -62,17 +59,52 @@ void Workbook::saveAs(const std::string& path) {
                           "): " + lxw_strerror(e);
         }
     }
-    lxw_error err = workbook_close(wb);
+    err = workbook_close(wb);
     if (problem.empty() && err != LXW_NO_ERROR) problem = lxw_strerror(err);
+    return problem;
+}
+
+} // namespace
+
+void Workbook::saveAs(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::current_path(ec);
+    if (path.empty() || target.filename().empty()) throw Failure(FailureKind::Argument, "No file name given");
+    if (!fs::is_directory(folder, ec))
+        throw Failure(FailureKind::NotFound, "Cannot save '" + path + "': the folder does not exist");
+    if (fs::is_directory(target, ec))
+        throw Failure(FailureKind::Access, "Cannot save '" + path + "': it is a folder");
+    // Written beside the target and moved over it in one step, so that a
+    // failed save leaves an existing file whole. A folder that refuses the
+    // temporary file while the file itself may be rewritten (the user's
+    // rights allow no new files there) gets the file written in place.
+    const fs::path temp = folder / ("." + target.filename().string() + ".saving");
+    bool inPlace = false;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int why = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        ::close(fd);
+    } else if (why == EACCES && fs::is_regular_file(target, ec) && ::access(target.c_str(), W_OK) == 0) {
+        inPlace = true;
+    } else {
+        throw Failure(why == EACCES || why == EPERM || why == EROFS ? FailureKind::Access : FailureKind::Io,
+                      "Cannot save '" + path + "': " + std::strerror(why));
+    }
+    lxw_error err = LXW_NO_ERROR;
+    const std::string problem = writeSheets(sheets_, inPlace ? path : temp.string(), err);
     if (!problem.empty()) {
-        if (fs::is_regular_file(temp, ec)) fs::remove(temp, ec);
+        if (!inPlace && fs::is_regular_file(temp, ec)) fs::remove(temp, ec);
         throw Failure(err == LXW_ERROR_CREATING_XLSX_FILE ? FailureKind::Access : FailureKind::Io,
                       "Cannot save '" + path + "': " + problem);
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw Failure(FailureKind::Access, "Cannot save '" + path + "': " + ec.message());
+    if (!inPlace) {
+        fs::rename(temp, target, ec);
+        if (ec) {
+            fs::remove(temp, ec);
+            throw Failure(FailureKind::Access, "Cannot save '" + path + "': " + ec.message());
+        }
     }
     saved_ = true;
 }

@@ -18,7 +18,9 @@ public:
     // Row and column count from 1; the text is always stored as a string cell.
     void setCell(int sheet, int row, int column, const std::string& text);
     std::string cell(int sheet, int row, int column) const;
-    // Writes the workbook as Office Open XML; Failure(Io / Access) naming the reason.
+    // Writes the workbook as Office Open XML, in one step beside the file (or
+    // in place where the folder takes no new file but the file may be
+    // rewritten); Failure(Io / Access) naming the reason.
     void saveAs(const std::string& path);
     bool Saved() const { return saved_; }
     void setSaved(bool on) { saved_ = on; }

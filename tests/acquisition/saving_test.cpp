@@ -164,7 +164,10 @@ TEST_F(SavingTest, WriteFailureNamesTheFileAndKeepsTheRing) {
     dialogs.type("1");
     main->Save_Click();
     ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
-    EXPECT_NE(dialogs.last().text.find(file("0604A1.1")), std::string::npos);
+    const std::string& text = dialogs.last().text;
+    ASSERT_EQ(text.rfind("The test could not be saved to " + file("0604A1.1") + ": ", 0), 0u) << text;
+    EXPECT_EQ(text.find(file("0604A1.1"), text.find(file("0604A1.1")) + 1), std::string::npos)
+        << text; // the path once
     EXPECT_EQ(session->ring.HistCount, 2);
     // A save folder that has gone: a message too, and the ring stays.
     QDir(QString::fromStdString(saveFolder)).removeRecursively();
@@ -178,6 +181,7 @@ TEST_F(SavingTest, WriteFailureNamesTheFileAndKeepsTheRing) {
 TEST_F(SavingTest, FailedReplacementLeavesTheOlderFileWhole) {
     platform::replaceFile(file("0604A1.1"), "older\r\n");
     record(2);
+    QFile::setPermissions(QString::fromStdString(file("0604A1.1")), QFileDevice::ReadOwner); // no rewrite in place either
     {
         testsupport::ReadOnlyFolder readOnly(QString::fromStdString(saveFolder));
         if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";

@@ -134,7 +134,10 @@ TEST_F(StartupTest, UnwritableSettingsFileGivesAMessageAndTheProgramEnds) {
     QDir(QString::fromStdString(startFolder)).removeRecursively(); // the start folder has gone
     main->Exit_Click();
     ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
-    EXPECT_NE(dialogs.last().text.find(platform::joinPath(startFolder, "testconfig.txt")), std::string::npos);
+    // The path once, with the system's reason.
+    EXPECT_EQ(dialogs.last().text, "The settings could not be written to " +
+                                       platform::joinPath(startFolder, "testconfig.txt") +
+                                       ": No such file or directory");
     EXPECT_EQ(ended, 1);
 }
 
@@ -167,7 +170,10 @@ TEST_F(StartupTest, FolderThatCannotBeMadeGivesAMessageAndTheHomeFolder) {
         dialogs.type(answer);
         make(true, false);
         ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u) << answer;
-        EXPECT_NE(dialogs.last().text.find(answer), std::string::npos);
+        const std::string& text = dialogs.last().text;
+        const std::size_t at = text.find(answer);
+        EXPECT_NE(at, std::string::npos);
+        EXPECT_EQ(text.find(answer, at + 1), std::string::npos) << text; // the path once
         EXPECT_EQ(platform::currentFolder(), home) << answer;
         EXPECT_EQ(chooser->SelectedPath.Text(), home) << answer;
     }

@@ -120,6 +120,7 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
     writeBytes(dir.filePath("old.QM"), "former contents\r\n");
     e[Tx::txtSerial].setText("77");
     m.InstrumentVersion = "V7.3";
+    QFile::setPermissions(dir.filePath("old.QM"), QFileDevice::ReadOwner); // no rewrite in place either
     {
         testsupport::ReadOnlyFolder readOnly(dir.path());
         if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";

@@ -148,6 +148,7 @@ TEST(PortFile, FailedWriteReportsAndKeepsTheFormerFile) {
     paramset_test::BareEditor e;
     Module1 m;
     m.CommPort = 4;
+    QFile::setPermissions(dir.filePath("ZVPARAMS.DAT"), QFileDevice::ReadOwner); // no rewrite in place either
     {
         testsupport::ReadOnlyFolder readOnly(dir.path());
         if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";

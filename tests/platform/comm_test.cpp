@@ -10,13 +10,19 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::CommControl;
@@ -412,12 +418,125 @@ TEST_F(CommTest, VanishedFarEndClosesThePortAndRaisesOneEventWithoutSpinning) {
     ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
     EXPECT_EQ(events[1], CommControl::kPortLost);
     EXPECT_FALSE(comm.PortOpen());
-    EXPECT_FALSE(comm.lastError().empty());
+    // The system's own reason, never an error number an earlier call left.
+    EXPECT_TRUE(comm.lastError() == "Input/output error" || comm.lastError() == "The far end hung up")
+        << comm.lastError();
     // Over half a second of event loop, a spinning port would burn about
     // that much processor time; a quiet one next to none.
     double before = cpuSeconds();
     pump(500);
     EXPECT_LT(cpuSeconds() - before, 0.3);
+    EXPECT_EQ(events.size(), 2u);
+}
+
+// A burst larger than the system's buffer: the far end goes on writing while
+// the program is busy (or before it opens the port), then everything arrives at
+// once. Reading it all leaves reads that find nothing, which is no lost port.
+TEST_F(CommTest, ABurstLargerThanTheSystemBufferIsReadWholeAndIsNoLostPort) {
+    std::string burst;
+    for (int i = 0; burst.size() < 48000; ++i)
+        burst += "\x02" + std::to_string(100000 + i) + std::string(60, static_cast<char>('a' + i % 26)) + "\r";
+    for (bool queuedBeforeOpening : {true, false}) {
+        SCOPED_TRACE(queuedBeforeOpening ? "queued before opening" : "queued while busy");
+        events.clear();
+        std::string got;
+        comm.setInBufferSize(32766);
+        comm.setRThreshold(69);
+        comm.OnComm = [&] {
+            events.push_back(comm.CommEvent());
+            if (comm.PortOpen()) got += comm.Input();
+        };
+        // The far end writes as fast as the system takes it, and gives up
+        // when the port closes (nobody would ever read the rest).
+        std::atomic<bool> sent{false}, stop{false};
+        auto send = [&] {
+            std::size_t done = 0;
+            while (done < burst.size() && !stop) {
+                ssize_t n = ::write(pty.masterFd(), burst.data() + done, burst.size() - done);
+                if (n > 0) {
+                    done += static_cast<std::size_t>(n);
+                } else {
+                    pollfd p{pty.masterFd(), POLLOUT, 0};
+                    ::poll(&p, 1, 20);
+                }
+            }
+            sent = true;
+        };
+        std::thread writer;
+        if (queuedBeforeOpening) {
+            writer = std::thread(send);
+            usleep(200000); // the system's buffer fills; the rest waits with the far end
+            comm.setPortOpen(true);
+        } else {
+            comm.setPortOpen(true);
+            writer = std::thread(send);
+            usleep(300000); // busy: nothing is read meanwhile
+        }
+        waitFor([&] { return sent.load() || !comm.PortOpen(); }, 10000);
+        stop = true;
+        writer.join();
+        pump(500);
+        if (comm.PortOpen()) got += comm.Input(); // the last characters, below the threshold
+        EXPECT_TRUE(comm.PortOpen()) << comm.lastError();
+        EXPECT_EQ(std::count(events.begin(), events.end(), CommControl::kPortLost), 0);
+        // Everything after what the opening discarded arrives, in order.
+        EXPECT_GT(got.size(), 16384u);
+        EXPECT_TRUE(got.size() <= burst.size() && burst.compare(burst.size() - got.size(), got.size(), got) == 0);
+        if (!queuedBeforeOpening) {
+            EXPECT_EQ(got.size(), burst.size());
+        }
+        comm.setPortOpen(false);
+    }
+}
+
+// The line is single-byte text: each byte is one character to the program,
+// and what was read goes out again byte for byte.
+TEST_F(CommTest, EveryByteOfTheLineIsOneCharacterAndGoesOutUnchanged) {
+    comm.setPortOpen(true);
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    pty.send(all);
+    ASSERT_TRUE(waitFor([&] { return comm.InBufferCount() == 256; }));
+    const std::string text = comm.Input();
+    const QString shown = QString::fromStdString(text);
+    ASSERT_EQ(shown.size(), 256);
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(shown.at(b).unicode(), b);
+    comm.Output(text);
+    EXPECT_EQ(pty.receive(256, std::chrono::seconds(5)), all);
+    EXPECT_EQ(pty.receive(1, std::chrono::milliseconds(50)), "");
+}
+
+// The far end's process is killed while the line streams: one lost port,
+// with the system's reason, and the port is closed.
+TEST_F(CommTest, AKilledFarEndIsOneLostPortWithTheSystemsReason) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    comm.OnComm = [this] {
+        events.push_back(comm.CommEvent());
+        if (comm.PortOpen()) (void)comm.Input();
+    };
+    const pid_t farEnd = ::fork(); // holds the line's far end (inherited) until killed
+    ASSERT_GE(farEnd, 0);
+    if (farEnd == 0) {
+        for (;;)
+            ::pause();
+    }
+    pty.send("a");
+    ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
+    pty.hangUp(); // the far end now lives in that process only
+    pump(100);
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_TRUE(comm.PortOpen());
+    ::kill(farEnd, SIGKILL);
+    ::waitpid(farEnd, nullptr, 0);
+    ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1], CommControl::kPortLost);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_TRUE(comm.lastError() == "Input/output error" || comm.lastError() == "The far end hung up")
+        << comm.lastError();
+    pump(300);
     EXPECT_EQ(events.size(), 2u);
 }
 

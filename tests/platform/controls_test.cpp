@@ -603,7 +603,7 @@ TEST_F(ControlsTest, StatusBarPanelsLieEndToEndAtTheirWidthsAndNeverGrow) {
     QTest::qWait(20);
     auto panel = [&](int p) {
         for (QLabel* l : status.widget()->findChildren<QLabel*>())
-            if (l->accessibleName() == QString("Status panel %1").arg(p)) return l;
+            if (l->accessibleDescription() == QString("Status panel %1").arg(p)) return l;
         return static_cast<QLabel*>(nullptr);
     };
     int x = 0;

@@ -1,8 +1,11 @@
 // Files and folders, the field reader, and the drive, folder and file lists.
 #include "platform/failure.h"
 #include "platform/filelists.h"
+#include "platform/controls.h"
 #include "platform/files.h"
+#include "tests/common/file_bytes.h"
 #include "tests/common/readonly_folder.h"
+#include "tests/platform/file_rights.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -129,8 +133,8 @@ TEST_F(FolderTest, AFailedReplaceLeavesTheOldFileWhole) {
     }
     EXPECT_THROW(replaceFile(dir.path().toStdString(), "x"), Failure); // a folder
     {
-        // The file itself stays writable: only writing it over in place
-        // would get through, which one-step replacement never does.
+        // Neither a new file nor a rewrite of the old one.
+        QFile::setPermissions(QString::fromStdString(file), QFileDevice::ReadOwner);
         testsupport::ReadOnlyFolder readOnly(dir.path());
         if (!readOnly.available()) GTEST_SKIP() << "cannot make a folder read-only here";
         EXPECT_THROW(replaceFile(file, "new"), Failure);
@@ -170,6 +174,109 @@ TEST_F(FolderTest, AWriteTheSystemRefusesFailsAndLeavesTheOldFileWhole) {
     EXPECT_TRUE(unexpected.empty()) << "a refused write of " << unexpected.front() << " bytes passed";
     EXPECT_EQ(readFile(file), "old contents\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The user may rewrite the folder's files but make no new file there: the
+// temporary file is refused, so the file is written in place; a new file is
+// still refused, and a write the system refuses is still reported, with its
+// reason once.
+TEST(ReplaceInPlace, AFolderThatRefusesNewFilesHasItsFilesWrittenInPlace) {
+    platformtest::NoNewFilesFolder folder;
+    folder.put("ZVPARAMS.DAT", "\"1\"\r\n");
+    folder.close();
+    if (!folder.available()) GTEST_SKIP() << "no folder that refuses new files here";
+    const std::string file = folder.path("ZVPARAMS.DAT");
+    auto attempt = [](const std::function<void()>& step) {
+        return [step] {
+            try {
+                step();
+                return std::string("saved");
+            } catch (const Failure& f) {
+                return std::string(f.kind() == FailureKind::Access ? "access: " : "other: ") + f.what();
+            }
+        };
+    };
+    EXPECT_EQ(folder.run(attempt([&] { replaceFile(file, "\"2\"\r\n"); })), "saved");
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(file)), "\"2\"\r\n");
+    EXPECT_EQ(folder.run(attempt([&] { replaceFile(folder.path("new.QM"), "x"); })).substr(0, 8), "access: ");
+    EXPECT_EQ(folder.run(attempt([&] {
+                  rlimit small{1024, 1024};
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  setrlimit(RLIMIT_FSIZE, &small);
+                  replaceFile(file, std::string(4000, 'n'));
+              })),
+              "other: " + file + ": File too large");
+    EXPECT_EQ(QDir(folder.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"ZVPARAMS.DAT"});
+}
+
+// A full disk: the message is the path and the system's reason, once, and the
+// old file stays whole with nothing left beside it (small contents fail when
+// they are handed to the system, large ones while being written).
+TEST(FullDisk, AFullDiskSaysSoAndLeavesTheOldFileWhole) {
+    platformtest::TinyDisk disk;
+    if (!disk.available()) GTEST_SKIP() << "cannot mount a small file system here";
+    const std::string file = disk.path("keep.txt");
+    replaceFile(file, "old contents\r\n");
+    disk.fill();
+    for (std::size_t size : {std::size_t{10}, std::size_t{200000}}) {
+        SCOPED_TRACE(size);
+        try {
+            replaceFile(file, std::string(size, 'n'));
+            ADD_FAILURE() << "a write to a full disk passed";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), FailureKind::Io);
+            EXPECT_EQ(std::string(f.what()), file + ": No space left on device");
+        }
+    }
+    EXPECT_EQ(readFile(file), "old contents\r\n");
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "keep.txt"}));
+}
+
+std::string everyByte() {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    return all;
+}
+
+// The files are single-byte text: a byte such as 0xB5 in a field is the
+// character U+00B5 to the program (as a text box shows it), and every byte
+// read in, also through a control, writes back as it was.
+TEST_F(FolderTest, EveryByteOfAFileReadsBackAndWritesBackUnchanged) {
+    const std::string qm = "\"01\",\"Part \xB5m\"\r\n\"" + everyByte() + "\"\r\n";
+    testsupport::writeBytes(QString::fromStdString(path("p.QM")), qm);
+    FieldReader r = FieldReader::fromFile(path("p.QM"));
+    EXPECT_EQ(r.next(), "01");
+    const std::string field = r.next();
+    EXPECT_EQ(QString::fromStdString(field), QString("Part ") + QChar(0xB5) + "m");
+    // Shown in a text box and taken back from it.
+    QWidget window;
+    TextBox box(&window);
+    box.setText(field);
+    EXPECT_EQ(box.widget()->property("text").toString(), QString("Part ") + QChar(0xB5) + "m");
+    replaceFile(path("out.QM"), CrLfText().line(platform::quoted(box.Text())).text());
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(path("out.QM"))), "\"Part \xB5m\"\r\n");
+    // The whole file, every byte value, through readFile and replaceFile.
+    replaceFile(path("copy.QM"), readFile(path("p.QM")));
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(path("copy.QM"))), qm);
+    EXPECT_EQ(QString::fromStdString(readFile(path("p.QM"))).size(), static_cast<qsizetype>(qm.size()));
+}
+
+TEST(SingleByteText, EachCharacterIsOneByte) {
+    const struct {
+        std::string text, bytes;
+    } cases[] = {
+        {"plain, \x02STX\x03\r\n", "plain, \x02STX\x03\r\n"},
+        {"\xC2\xB5 \xC3\xA9 \xC3\xBF \xC2\x80", "\xB5 \xE9 \xFF \x80"}, // U+00B5, U+00E9, U+00FF, U+0080
+        {"\xE2\x82\xAC \xC4\x80 \xF0\x9F\x98\x80", "? ? ?"},                    // beyond one byte
+        {"\xB5 \xC3 \xFF\xC2", "\xB5 \xC3 \xFF\xC2"},                               // bytes of no character stand
+        {"\xED\xA0\x80", "\xED\xA0\x80"},                                           // a surrogate is no character
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toSingleByte(c.text), c.bytes) << c.text;
+    }
+    EXPECT_EQ(toSingleByte(fromSingleByte(everyByte())), everyByte());
+    EXPECT_EQ(fromSingleByte("\xB5"), "\xC2\xB5");
 }
 
 TEST_F(FolderTest, ReadFileFailures) {

@@ -2,6 +2,7 @@
 #include "platform/failure.h"
 #include "platform/workbook.h"
 #include "tests/common/readonly_folder.h"
+#include "tests/platform/file_rights.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,6 +162,8 @@ TEST(WorkbookTest, SavingIntoAReadOnlyFolderFailsAndLeavesTheOldFileWhole) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old contents");
     }
+    // Neither a new file nor a rewrite of the old one.
+    QFile::setPermissions(old, QFileDevice::ReadOwner);
     {
         testsupport::ReadOnlyFolder readOnly(locked);
         if (!readOnly.available()) GTEST_SKIP() << "no way to make a folder read-only here";
@@ -175,6 +178,37 @@ TEST(WorkbookTest, SavingIntoAReadOnlyFolderFailsAndLeavesTheOldFileWhole) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old contents");
     EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The user may rewrite the folder's files but make no new file there: the
+// workbook is written in place; a new one is refused, and a write the system
+// refuses is still reported.
+TEST(WorkbookTest, AFolderThatRefusesNewFilesHasItsWorkbookWrittenInPlace) {
+    platformtest::NoNewFilesFolder folder;
+    folder.put("h.xlsx", "old contents");
+    folder.close();
+    if (!folder.available()) GTEST_SKIP() << "no folder that refuses new files here";
+    Workbook wb;
+    wb.setCell(0, 1, 1, "Serial 4711");
+    auto save = [&wb](const std::string& path, rlim_t limit = RLIM_INFINITY) {
+        return [&wb, path, limit] {
+            rlimit l{limit, limit};
+            std::signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &l);
+            try {
+                wb.saveAs(path);
+                return std::string("saved");
+            } catch (const Failure& f) {
+                return std::string(f.kind() == FailureKind::Access ? "access: " : "other: ") + f.what();
+            }
+        };
+    };
+    EXPECT_EQ(folder.run(save(folder.path("h.xlsx"))), "saved");
+    EXPECT_TRUE(unzipPart(QString::fromStdString(folder.path("h.xlsx")), "xl/sharedStrings.xml").contains("Serial 4711"));
+    EXPECT_EQ(folder.run(save(folder.path("new.xlsx"))),
+              "access: Cannot save '" + folder.path("new.xlsx") + "': Permission denied");
+    EXPECT_EQ(folder.run(save(folder.path("h.xlsx"), 512)).substr(0, 7), "other: ");
+    EXPECT_EQ(QDir(folder.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"h.xlsx"});
 }
 
 TEST(WorkbookTest, SavingOverAnExistingWorkbookReplacesIt) {

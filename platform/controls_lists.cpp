@@ -1,0 +1,146 @@
+// List boxes and drop-down lists.
+#include "platform/controls.h"
+
+#include "platform/controls_internal.h"
+#include "platform/events.h"
+#include "platform/failure.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+namespace platform {
+
+// ---------------------------------------------------------------- ListBox
+
+ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
+    : Control(new QListWidget(parent)), sorted_(sorted) {
+    list_ = static_cast<QListWidget*>(widget());
+    list_->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                        : QAbstractItemView::SingleSelection);
+    keep(QObject::connect(list_, &QListWidget::itemClicked, list_, guarded([this] {
+                              if (Click) Click();
+                          })));
+    keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, guarded([this] {
+                              if (DblClick) DblClick();
+                          })));
+}
+
+void ListBox::AddItem(const std::string& item, int index) {
+    QString t = q(item);
+    if (sorted_) {
+        int i = 0;
+        while (i < list_->count() && QString::compare(list_->item(i)->text(), t, Qt::CaseInsensitive) <= 0)
+            ++i;
+        list_->insertItem(i, t);
+    } else if (index < 0 || index >= list_->count()) {
+        if (index > list_->count()) throw Failure(FailureKind::Range, "Invalid argument");
+        list_->addItem(t);
+    } else {
+        list_->insertItem(index, t);
+    }
+}
+
+void ListBox::RemoveItem(int index) {
+    if (index < 0 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid argument");
+    delete list_->takeItem(index);
+}
+
+void ListBox::Clear() {
+    list_->clear();
+}
+int ListBox::ListCount() const {
+    return list_->count();
+}
+std::string ListBox::List(int index) const {
+    if (index < 0 || index >= list_->count()) return {};
+    return s(list_->item(index)->text());
+}
+int ListBox::ListIndex() const {
+    return list_->currentRow();
+}
+void ListBox::setListIndex(int index) {
+    if (index < -1 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid property value");
+    list_->setCurrentRow(index);
+    if (index >= 0) list_->item(index)->setSelected(true);
+    if (Click) Click();
+}
+bool ListBox::Selected(int index) const {
+    if (index < 0 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid argument");
+    return list_->item(index)->isSelected();
+}
+void ListBox::setSelected(int index, bool on) {
+    if (index < 0 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid argument");
+    list_->item(index)->setSelected(on);
+}
+
+// ---------------------------------------------------------------- ComboBox
+
+ComboBox::ComboBox(QWidget* parent, bool sorted) : Control(new QComboBox(parent)), sorted_(sorted) {
+    combo_ = static_cast<QComboBox*>(widget());
+    combo_->setEditable(false);
+    keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, guarded([this] {
+                              if (Click) Click();
+                          })));
+}
+
+void ComboBox::AddItem(const std::string& item) {
+    QSignalBlocker block(combo_);
+    QString t = q(item);
+    int keepIndex = combo_->currentIndex();
+    if (sorted_) {
+        int i = 0;
+        while (i < combo_->count() && QString::compare(combo_->itemText(i), t, Qt::CaseInsensitive) <= 0)
+            ++i;
+        combo_->insertItem(i, t);
+        if (keepIndex >= i) ++keepIndex;
+    } else {
+        combo_->addItem(t);
+    }
+    combo_->setCurrentIndex(keepIndex);
+}
+
+void ComboBox::RemoveItem(int index) {
+    if (index < 0 || index >= combo_->count()) throw Failure(FailureKind::Range, "Invalid argument");
+    QSignalBlocker block(combo_);
+    int cur = combo_->currentIndex();
+    combo_->removeItem(index);
+    combo_->setCurrentIndex(cur == index ? -1 : (cur > index ? cur - 1 : cur));
+}
+
+void ComboBox::Clear() {
+    QSignalBlocker block(combo_);
+    combo_->clear();
+}
+int ComboBox::ListCount() const {
+    return combo_->count();
+}
+std::string ComboBox::List(int index) const {
+    if (index < 0 || index >= combo_->count()) return {};
+    return s(combo_->itemText(index));
+}
+int ComboBox::ListIndex() const {
+    return combo_->currentIndex();
+}
+void ComboBox::setListIndex(int index) {
+    if (index < -1 || index >= combo_->count()) throw Failure(FailureKind::Range, "Invalid property value");
+    if (index == combo_->currentIndex()) return;
+    {
+        QSignalBlocker block(combo_);
+        combo_->setCurrentIndex(index);
+    }
+    if (Click) Click();
+}
+std::string ComboBox::Text() const {
+    return combo_->currentIndex() < 0 ? std::string() : s(combo_->currentText());
+}
+void ComboBox::setText(const std::string& text) {
+    if (text.empty()) {
+        setListIndex(-1);
+        return;
+    }
+    int i = combo_->findText(q(text), Qt::MatchFixedString);
+    if (i < 0) throw Failure(FailureKind::Range, "'Text' property is read-only");
+    setListIndex(i);
+}
+
+} // namespace platform
