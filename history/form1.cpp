@@ -118,7 +118,6 @@ void Form1::layOut() {
     optRun.movePixels(12, 46, 140, 22);
     optCal.movePixels(160, 46, 140, 22);
     txtCurrentMode.movePixels(12, 80, 136, 26);
-    txtCurrentMode.setReadOnly(true);
     txtCurrentMode.setAccessibleName(Frame2.Caption());
     cmdReqMode.movePixels(160, 78, 146, 30);
     cmdSetMode.movePixels(160, 112, 146, 30);
