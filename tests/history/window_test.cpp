@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <set>
 
 using namespace history_test;
 using platform::ScriptedDialogs;
@@ -22,6 +23,14 @@ namespace {
 std::string accessibleText(QObject* o, QAccessible::Text t = QAccessible::Name) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
     return a ? a->text(t).toStdString() : std::string("<none>");
+}
+
+// Every accessible name under an object, walking the accessibility tree as a screen reader does.
+void collectNames(QAccessibleInterface* a, std::multiset<std::string>& names, int depth = 0) {
+    if (!a || depth > 12) return;
+    names.insert(a->text(QAccessible::Name).toStdString());
+    for (int i = 0; i < a->childCount(); ++i)
+        collectNames(a->child(i), names, depth + 1);
 }
 
 } // namespace
@@ -95,6 +104,14 @@ TEST_F(PloverTest, EveryControlIsReachableByItsCaption) {
             if (accessibleText(b) == caption) ++found;
         EXPECT_EQ(found, 1) << caption;
     }
+    // Each caption is reached from the window through the accessibility tree.
+    f().Show();
+    std::multiset<std::string> names;
+    collectNames(QAccessible::queryAccessibleInterface(&f()), names);
+    for (const Named& n : controls)
+        EXPECT_GE(names.count(n.caption), 1u) << n.caption;
+    for (const char* caption : {"EXIT", "Change Mode", "Get Mode", "REQUEST", "CANCEL", "SAVE", "COMM 1", "RUN"})
+        EXPECT_EQ(names.count(caption), 1u) << caption;
     // The two groups of options are apart.
     f().optComm3.setValue(true);
     f().optRun.setValue(true);
