@@ -17,18 +17,6 @@ namespace paramset {
 namespace {
 
 using platform::Failure;
-using platform::FailureKind;
-
-// Sets a scroll value read from a file. A value outside the bar's range
-// leaves the bar as it is and the file's text in the box, as the reply
-// parsers do, so that every file the program writes reads back.
-void setScroll(platform::ScrollBar& bar, int value) {
-    try {
-        bar.setValue(value);
-    } catch (const Failure& f) {
-        if (f.kind() != FailureKind::Range) throw;
-    }
-}
 
 // The option a file text selects: the first word exactly, else (for Zero
 // Selection) the second word, else the last option.
@@ -72,7 +60,9 @@ void applyField(const ParameterRow& row, const std::string& text, const std::str
     if (row.kind == Kind::Choice) {
         ed[optionFor(row, text)].setValue(true);
     } else if (row.scroll) {
-        setScroll(ed[row.scroll->bar], scrollValueOf(row, text, timeBase, m));
+        // A value beyond the bar's range is a read error: the bar refuses it
+        // and the load stops, so no text stands in a box whose bar says otherwise.
+        ed[row.scroll->bar].setValue(scrollValueOf(row, text, timeBase, m));
     }
 }
 
@@ -150,6 +140,7 @@ std::string MakeDefaultFileName(const EditorControls& ed, const DateTime& today)
 }
 
 bool LoadParamFile(const std::string& path, Module1& m, const EditorControls& ed) {
+    const std::int16_t flowDecimals = m.FlowNumDecimals, presDecimals = m.PresNumDecimals;
     // 1. Blank the texts (part first, then system).
     ClearPartParams(ed);
     ClearSysParams(ed);
@@ -188,6 +179,11 @@ bool LoadParamFile(const std::string& path, Module1& m, const EditorControls& ed
         ed.cmdPartDnload->setEnabled(true);
         ed.SSTab1->setTabEnabled(1, true);
     } catch (const std::exception&) {
+        // Decimals that changed on the way (the blanking's 0, or a text whose
+        // bar refused it) no longer match the part's bars: the part tab waits
+        // for the next upload or file, as after a move of a decimals bar.
+        if (m.FlowNumDecimals != flowDecimals || m.PresNumDecimals != presDecimals)
+            ed.SSTab1->setTabEnabled(1, false);
         reportReadError(ed);
         return false;
     }

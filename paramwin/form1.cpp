@@ -6,6 +6,7 @@
 #include "paramset/rules.h"
 #include "paramset/settings.h"
 #include "paramwin/formport.h"
+#include "paramwin/formprinter.h"
 #include "paramwin/frmabout.h"
 #include "paramwin/icons.h"
 #include "platform/failure.h"
@@ -281,6 +282,7 @@ void Form1::Form_Unload() {
     paramset::SaveCommPort(m_, ed_, folder_);
     // The secondary windows go with the main window.
     formPort_.reset();
+    formPrinter_.reset();
     if (MSComm1.PortOpen()) platform::passOver([&] { MSComm1.setPortOpen(false); });
 }
 
@@ -321,7 +323,8 @@ void Form1::mnuSaveAs_Click() {
 }
 
 void Form1::mnuPrint_Click() {
-    // The print dialog opens here when it comes with the report.
+    if (!formPrinter_) formPrinter_ = std::make_unique<FormPrinter>(m_, ed_, dialogs_);
+    formPrinter_->ShowModal();
 }
 
 void Form1::mnuExit_Click() {

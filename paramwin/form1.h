@@ -20,6 +20,7 @@ class QLabel;
 namespace paramwin {
 
 class FormPort;
+class FormPrinter;
 
 class Form1 : public platform::Form {
     Q_OBJECT
@@ -134,6 +135,9 @@ public:
     FormPort* formPort() const {
         return formPort_.get();
     }
+    FormPrinter* formPrinter() const {
+        return formPrinter_.get();
+    }
     const std::string& programFolder() const {
         return folder_;
     }
@@ -163,6 +167,7 @@ private:
     std::vector<std::unique_ptr<platform::Label>> labels_;
     QLabel* picture_ = nullptr;
     std::unique_ptr<FormPort> formPort_;
+    std::unique_ptr<FormPrinter> formPrinter_;
     bool unloaded_ = false;
 };
 

@@ -273,6 +273,7 @@ void PrinterPage::setPrinter(const std::string& deviceName) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(deviceName));
     if (info.isNull()) throw Failure(FailureKind::Argument, "No printer named '" + deviceName + "'");
     pdfPath_.clear();
+    printer_->setOutputFileName(QString()); // a file name would keep the job in the file
     printer_->setOutputFormat(QPrinter::NativeFormat);
     printer_->setPrinterName(info.printerName());
     printer_->setResolution(72);
@@ -288,6 +289,16 @@ void PrinterPage::setPdfOutput(const std::string& path) {
 
 void PrinterPage::setDefaultPdfOutput(const std::string& path) {
     defaultPdf() = path;
+}
+
+int PrinterPage::Copies() const {
+    return printer_->copyCount();
+}
+
+void PrinterPage::setCopies(int copies) {
+    if (painter_) throw Failure(FailureKind::Argument, "A document is being printed");
+    if (copies < 1) throw Failure(FailureKind::Range, "Invalid procedure call or argument");
+    printer_->setCopyCount(copies);
 }
 
 void PrinterPage::NewPage() {

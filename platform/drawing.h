@@ -150,6 +150,10 @@ public:
     // file (tests). Empty: the system's default printer.
     static void setDefaultPdfOutput(const std::string& path);
 
+    // The number of copies of the next document (set before its first drawing).
+    int Copies() const;
+    void setCopies(int copies);
+
     void NewPage();
     // Ends the document: the job goes to the printer (or the file is written).
     void EndDoc();

@@ -23,6 +23,9 @@ ppd=$( (lpinfo -m 2>/dev/null || true) | awk '/CUPS-PDF/ {print $1; exit}')
 [ -n "$ppd" ] || ppd="lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"
 $sudo lpadmin -p QM-PDF -E -v cups-pdf:/ -m "$ppd"
 $sudo lpadmin -d QM-PDF
+# cups-pdf rewrites each job through PostScript; the cairo renderer keeps the
+# text's characters readable in the PDF it writes (Ghostscript's does not).
+$sudo lpadmin -p QM-PDF -o pdftops-renderer-default=pdftocairo
 $sudo cupsenable QM-PDF
 $sudo cupsaccept QM-PDF
 echo QM-PDF

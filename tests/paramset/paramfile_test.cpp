@@ -32,6 +32,19 @@ const char* const kLine2 =
     "\"-25\"\r\n";
 const char* const kLine3 = "\"ON\",\"1.5\",\"2.5\"\r\n";
 
+// A file line with one field replaced (the fields quoted, as the writer writes them).
+std::string withField(const std::string& line, std::size_t field, const std::string& text) {
+    std::vector<std::string> f;
+    platform::FieldReader r(line);
+    while (!r.atEnd())
+        f.push_back(r.next());
+    f.at(field) = text;
+    std::string out;
+    for (std::size_t i = 0; i < f.size(); ++i)
+        out += (i ? ",\"" : "\"") + f[i] + "\"";
+    return out + "\r\n";
+}
+
 class ParamFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -272,15 +285,7 @@ TEST_F(ParamFileTest, FieldsThatDoNotConvertStopTheLoad) {
     for (const Case& c : cases) {
         paramset_test::BareEditor ed;
         Module1 mm;
-        std::vector<std::string> f;
-        platform::FieldReader r(kLine1);
-        while (!r.atEnd())
-            f.push_back(r.next());
-        f[c.field] = c.text;
-        std::string line;
-        for (std::size_t i = 0; i < f.size(); ++i)
-            line += (i ? ",\"" : "\"") + f[i] + "\"";
-        writeBytes(dir.filePath("bad.QM"), line + "\r\n" + kLine2 + kLine3);
+        writeBytes(dir.filePath("bad.QM"), withField(kLine1, c.field, c.text) + kLine2 + kLine3);
         EXPECT_FALSE(LoadParamFile(path("bad.QM"), mm, ed.ed)) << c.field << " " << c.text;
         EXPECT_EQ(ed.dialogs.last().text, "Error reading file");
         EXPECT_EQ(ed.StatusBar1.PanelText(1), "File Error");
@@ -293,20 +298,57 @@ TEST_F(ParamFileTest, FieldsThatDoNotConvertStopTheLoad) {
     }
 }
 
-TEST_F(ParamFileTest, ValueOutsideItsScrollRangeKeepsTheTextAndGoesOn) {
-    // An RS232 format of 5 (50 is above 40) and a serial number above 10000.
-    std::string line1 = kLine1;
-    line1.replace(line1.find("\"1234\""), 6, "\"12345\"");
-    line1.replace(line1.find(",\"3\","), 5, ",\"5\",");
-    writeBytes(dir.filePath("wide.QM"), line1 + kLine2 + kLine3);
-    e[Sc::scrRS232].setValue(20);
-    ASSERT_TRUE(LoadParamFile(path("wide.QM"), m, e.ed));
-    EXPECT_EQ(e[Tx::txtSerial].Text(), "12345");
-    EXPECT_EQ(e[Sc::scrSerial].Value(), 0);
-    EXPECT_EQ(e[Tx::txtRS232].Text(), "5");
-    EXPECT_EQ(e[Sc::scrRS232].Value(), 20);
-    EXPECT_EQ(e[Tx::txtCalOffset].Text(), "-25"); // the load went on to the end
-    EXPECT_EQ(e.dialogs.asked().size(), 0u);
+TEST_F(ParamFileTest, ValueBeyondItsScrollRangeStopsTheLoad) {
+    // The field's text is in its box, its bar keeps its value, nothing after it is applied.
+    struct Case {
+        int line;
+        std::size_t field;
+        const char* text;
+        Sc bar;
+        Tx box;
+        Tx next; // the box the following field would fill
+    };
+    const Case cases[] = {
+        {1, 10, "5", Sc::scrRS232, Tx::txtRS232, Tx::txtFCDelayStat},            // 50 above 40
+        {1, 0, "12345", Sc::scrSerial, Tx::txtSerial, Tx::txtEPS},               // above 10000
+        {1, 16, "3", Sc::scrFlowNumDecimals, Tx::txtFlowNumDecimals, Tx::txtNumLeakRdgs}, // 30 above 20
+        {1, 17, "4", Sc::scrNumLeakRdgs, Tx::txtNumLeakRdgs, Tx::txtErrFlash},   // below 5
+        {2, 12, "120", Sc::scrLeakLimit, Tx::txtLeakLimit, Tx::txtGrossLimit},   // 1200 with one decimal
+        {2, 26, "-1", Sc::scrPresDecay, Tx::txtPresDecay, Tx::txtCustCode},
+        {3, 1, "150", Sc::scrInitLimit, Tx::txtInitLimit, Tx::txtInitTime},
+    };
+    for (const Case& c : cases) {
+        paramset_test::BareEditor ed;
+        Module1 mm;
+        const int barBefore = ed[c.bar].Value();
+        std::string lines[3] = {kLine1, kLine2, kLine3};
+        lines[c.line - 1] = withField(lines[c.line - 1], c.field, c.text);
+        writeBytes(dir.filePath("wide.QM"), lines[0] + lines[1] + lines[2]);
+        EXPECT_FALSE(LoadParamFile(path("wide.QM"), mm, ed.ed)) << c.text;
+        ASSERT_EQ(ed.dialogs.asked().size(), 1u) << c.text;
+        EXPECT_EQ(ed.dialogs.last().text, "Error reading file");
+        EXPECT_EQ(ed.StatusBar1.PanelText(1), "File Error");
+        EXPECT_EQ(ed[c.box].Text(), c.text);
+        EXPECT_EQ(ed[c.bar].Value(), barBefore) << c.text;
+        EXPECT_EQ(ed[c.next].Text(), "") << c.text;
+        // Lines 1 and 2 make the commands available and line 3 keeps them; an earlier line stops before.
+        EXPECT_EQ(ed.cmdSDDnLoad.Enabled(), c.line == 3) << c.text;
+        EXPECT_EQ(mm.InstrumentVersion, c.line == 3 ? "V7.3" : "") << c.text;
+    }
+}
+
+TEST_F(ParamFileTest, FlowDecimalsBeyondTheBarLeaveNoPartValuesToScale) {
+    // Flow decimals 3 would scale the part's flows by 1000 with the bar at 0 decimals.
+    writeBytes(dir.filePath("d3.QM"), withField(kLine1, 16, "3") + kLine2 + kLine3);
+    EXPECT_FALSE(LoadParamFile(path("d3.QM"), m, e.ed));
+    EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_EQ(e[Sc::scrFlowNumDecimals].Value(), 0);
+    for (Tx t : {Tx::txtCompPos, Tx::txtCompNeg, Tx::txtLeakLimit, Tx::txtGrossLimit, Tx::txtCalLeak})
+        EXPECT_EQ(e[t].Text(), "") << nameOf(t);
+    EXPECT_EQ(e[Sc::scrLeakLimit].Value(), 0);
+    EXPECT_EQ(e.cmbParts.ListCount(), 0);
+    EXPECT_FALSE(e.SSTab1.TabEnabled(1));
+    EXPECT_FALSE(e.cmdPartDnload.Enabled());
 }
 
 TEST_F(ParamFileTest, BadThirdLineKeepsLinesOneAndTwo) {

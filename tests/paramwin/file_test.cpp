@@ -279,19 +279,64 @@ TEST_F(FileCommands, TwoLineFileConvertedOrKeptAsV70) {
               std::string(kLine1) + written2() + "\"OFF\",\"0\",\"0\"\r\n");
 }
 
-TEST_F(FileCommands, ValuesBeyondTheirBarsReadBack) {
-    // A serial number above 10000 (as an upload can bring) and a customer code with a quote.
+TEST_F(FileCommands, QuoteInATextReadsBackAsApostrophe) {
     openFile(standardFile());
-    f().txtSerial.setText("12345");
     f().txtOptionCode.setText("Q1\"34");
     f().mnuSave.trigger();
     open();
     openFile(path("std.QM"));
     EXPECT_EQ(f().StatusBar1.PanelText(1), "");
-    EXPECT_EQ(f().txtSerial.Text(), "12345");
     EXPECT_EQ(f().txtOptionCode.Text(), "Q1'34");
     EXPECT_EQ(f().txtCalOffset.Text(), "-25");
     EXPECT_EQ(f().StatusBar1.PanelText(3), path("std.QM"));
+}
+
+TEST_F(FileCommands, ValueBeyondItsBarStopsTheLoadAndLeavesNoCurrentFile) {
+    // A serial number above the bar's 10000, as an upload can bring, saved to a file.
+    openFile(standardFile());
+    f().txtSerial.setText("12345");
+    f().mnuSave.trigger();
+    const std::string saved = fileBytes(dir.filePath("std.QM"));
+    open();
+    openFile(path("std.QM"));
+    EXPECT_EQ(dialogs.last().text, "Error reading file");
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
+    EXPECT_EQ(f().txtSerial.Text(), "12345");
+    EXPECT_EQ(f().scrSerial.Value(), 0);
+    EXPECT_EQ(f().txtEPS.Text(), ""); // nothing after it
+    EXPECT_EQ(f().txtCalOffset.Text(), "");
+    EXPECT_FALSE(f().SSTab1.TabEnabled(1));
+    // No current file: Save cannot write the half-read editor over it.
+    EXPECT_EQ(f().StatusBar1.PanelText(3), "");
+    f().mnuSave.trigger();
+    EXPECT_EQ(fileBytes(dir.filePath("std.QM")), saved);
+}
+
+TEST_F(FileCommands, FlowDecimalsBeyondTheBarLeaveNoPartValueToMisscale) {
+    // Flow decimals 3 (30 above the bar's 20): the part's flows would be shown and
+    // stepped a thousandfold with the bar at one decimal.
+    std::string line1 = kLine1;
+    line1.replace(line1.find("\"CCM\",\"1\""), 9, "\"CCM\",\"3\"");
+    writeBytes(dir.filePath("d3.QM"), line1 + kLine2 + kLine3);
+    for (bool afterAGoodFile : {false, true}) {
+        open();
+        if (afterAGoodFile) {
+            openFile(standardFile());
+            ASSERT_EQ(f().txtLeakLimit.Text(), "12.5");
+            ASSERT_TRUE(f().SSTab1.TabEnabled(1));
+        }
+        dialogs.clear();
+        openFile(path("d3.QM"));
+        EXPECT_EQ(dialogs.last().text, "Error reading file") << afterAGoodFile;
+        EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
+        EXPECT_EQ(f().scrFlowNumDecimals.Value(), afterAGoodFile ? 10 : 0);
+        for (const platform::TextBox* t : {&f().txtCompPos, &f().txtLeakLimit, &f().txtGrossLimit,
+                                           &f().txtCalLeak, &f().txtNumLeakRdgs})
+            EXPECT_EQ(t->Text(), "") << afterAGoodFile;
+        // The part editor cannot be reached until an upload or a file sets the decimals again.
+        EXPECT_FALSE(f().SSTab1.TabEnabled(1)) << afterAGoodFile;
+        EXPECT_EQ(f().StatusBar1.PanelText(3), "");
+    }
 }
 
 TEST_F(FileCommands, ChangedDecimalsDuringAFailedLoadLeaveThePartTabUnavailable) {
