@@ -3,6 +3,7 @@
 #include "acquisition/chooser.h"
 #include "acquisition/guarded.h"
 #include "acquisition/module.h"
+#include "acquisition/saved_tests.h"
 #include "acquisition/save_folder.h"
 #include "acquisition/session.h"
 #include "acquisition/settings_windows.h"
@@ -85,7 +86,13 @@ void LeakMainForm::buildWindow() {
         if (s_.chooser) s_.chooser->ShowChooser();
     });
     Save.Click = guarded([this] { Save_Click(); });
-    // Graph File, Print File and Print Preview draw saved tests; they are wired with that drawing.
+    Graph.Click = guarded([this] { Graph_Click(); });
+    PrintFile.Click = guarded([this] {
+        if (savedTests) savedTests->PrintFiles();
+    });
+    PrintPreview.Click = guarded([this] {
+        if (savedTests) savedTests->ShowPrintPreview();
+    });
     Exit.Click = guarded([this] { Exit_Click(); });
     Trend_Item3.Click = guarded([] {});
     Colour_Item->Click = guarded([this] { s_.penColour().Show(); });

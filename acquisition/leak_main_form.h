@@ -11,10 +11,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace acquisition {
 
 class Session;
+class SavedTestCommands;
+struct TestFileContents;
 
 inline constexpr platform::Color kLightGreen = platform::rgb(192, 255, 192);
 inline constexpr platform::Color kLightRed = platform::rgb(255, 192, 192);
@@ -98,6 +101,12 @@ public:
     // Saving.
     void Save_Click();
 
+    // Replay of the chosen test files on the live chart ("&Graph File").
+    void Graph_Click();
+    bool replaying() const { return replaying_; }
+    // Preview and printing of saved tests, reached from the File menu.
+    SavedTestCommands* savedTests = nullptr;
+
     bool automaticMode() { return Trend_Screen_Item(2).Checked(); }
     // Ends the program (after the settings were written); tests replace it.
     std::function<void()> EndProgram;
@@ -135,6 +144,13 @@ private:
     void touched(double y1, double y2);
     std::string footerKey_;
     double footerTime_ = 0;
+    // The replay of one file, letting events in through `pump`; false when the replay is to stop.
+    bool replayFile(const std::string& path, const TestFileContents& f, int pen,
+                    const std::function<void()>& pump);
+    // Holds the main window's commands off (or gives them back) while a replay runs.
+    void holdCommands(bool held);
+    std::vector<std::function<void()>> heldCommands_;
+    bool replaying_ = false;
     Session& s_;
     bool acquiring_ = false;
     bool exiting_ = false;

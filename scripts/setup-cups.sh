@@ -14,6 +14,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+# Every job gets its own file ("job_<n>-<title>.pdf"): two jobs of one title
+# would otherwise overwrite each other.
+conf=/etc/cups/cups-pdf.conf
+if [ -f "$conf" ] && ! grep -q '^Label 1' "$conf"; then
+  $sudo sed -i 's/^#\?Label .*/Label 1/' "$conf"
+  grep -q '^Label 1' "$conf" || echo 'Label 1' | $sudo tee -a "$conf" >/dev/null
+fi
 running() { lpstat -r 2>/dev/null | grep -q 'is running'; }
 if ! running; then
   $sudo /usr/sbin/cupsd

@@ -1,5 +1,6 @@
 #include "sim/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -32,6 +33,51 @@ double rateValue(const std::string& text) {
     return v;
 }
 
+// "K", "K-L" items separated by commas, each from lo to hi; an item may carry
+// "=TEXT" when `withText` (the text is returned beside each number).
+std::map<int, std::string> numberList(const std::string& option, const std::string& text, int lo, int hi,
+                                      bool withText) {
+    const std::string bad = option + " needs a list like 1,5,8-10" + std::string(withText ? " or 3=P" : "") +
+                            " of numbers from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                            ", not '" + text + "'";
+    std::map<int, std::string> out;
+    auto number = [&](const std::string& t) {
+        if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) refuse(bad);
+        const long v = std::strtol(t.c_str(), nullptr, 10);
+        if (v < lo || v > hi) refuse(bad);
+        return static_cast<int>(v);
+    };
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        std::string item = text.substr(start, comma - start);
+        std::string extra;
+        if (const auto eq = item.find('='); eq != std::string::npos) {
+            if (!withText) refuse(bad);
+            extra = item.substr(eq + 1);
+            item = item.substr(0, eq);
+            if (extra.empty() || extra.size() > 3) refuse(bad);
+            for (char c : extra)
+                if (!std::isalnum(static_cast<unsigned char>(c))) refuse(bad);
+        }
+        const auto dash = item.find('-');
+        const int first = number(dash == std::string::npos ? item : item.substr(0, dash));
+        const int last = dash == std::string::npos ? first : number(item.substr(dash + 1));
+        if (last < first) refuse(bad);
+        for (int k = first; k <= last; ++k)
+            out[k] = extra;
+        start = comma + 1;
+    }
+    return out;
+}
+
+std::set<int> numberSet(const std::string& option, const std::string& text, int lo, int hi) {
+    std::set<int> out;
+    for (const auto& [k, unused] : numberList(option, text, lo, hi, false))
+        out.insert(k);
+    return out;
+}
+
 std::string lower(std::string t) {
     for (char& c : t)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -51,6 +97,8 @@ int packetsPerCount(TimeBase tb) {
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     std::optional<int> zero, fill, stab, read;
+    std::string streamOption, protocolOption; // the first of each kind given
+    std::optional<int> records;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -69,6 +117,14 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) refuse(name + " needs a value");
             return args[++i];
         };
+        static const std::set<std::string> streamOnly{
+            "--rate",  "--timebase",    "--version",    "--zero-time",  "--fill",      "--stab",
+            "--read",  "--zero-select", "--completion", "--flow-scale", "--flow-zero", "--part",
+            "--tests", "--ready",       "--flood",      "--garbage",    "--cut"};
+        if (streamOnly.count(name) && streamOption.empty()) streamOption = name;
+        if (name.rfind("--", 0) == 0 && !streamOnly.count(name) && name != "--protocols" &&
+            name != "--help" && name != "--device" && name != "--echo" && protocolOption.empty())
+            protocolOption = name;
         if (name == "--help" || name == "-h") {
             o.help = flag();
         } else if (name == "--device") {
@@ -125,10 +181,79 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.cut = flag();
         } else if (name == "--echo") {
             o.echo = flag();
+        } else if (name == "--protocols") {
+            o.protocols = flag();
+        } else if (name == "--format") {
+            const std::string v = value();
+            if (v == "7.0" || v == "V7.0")
+                o.proto.format = DataFormat::V70;
+            else if (v == "7.3" || v == "V7.3")
+                o.proto.format = DataFormat::V73;
+            else
+                refuse("--format is 7.0 or 7.3, not '" + v + "'");
+        } else if (name == "--nak-at") {
+            o.proto.nakAt = wholeNumber(name, value(), 0, 29);
+        } else if (name == "--silent-at") {
+            o.proto.silentAt = wholeNumber(name, value(), 0, 29);
+        } else if (name == "--silent") {
+            o.proto.silent = flag();
+        } else if (name == "--bad-checksum") {
+            o.proto.badChecksum = flag();
+        } else if (name == "--split") {
+            o.proto.split = wholeNumber(name, value(), 1, 10);
+        } else if (name == "--noise") {
+            o.proto.noise = flag();
+        } else if (name == "--reply-delay") {
+            o.proto.replyDelayMs = wholeNumber(name, value(), 0, 10000);
+        } else if (name == "--slow") {
+            flag();
+            o.proto.replyDelayMs = kSlowReplyMs;
+        } else if (name == "--done-delay") {
+            o.proto.doneDelayMs = wholeNumber(name, value(), 0, 10000);
+        } else if (name == "--no-done-frame") {
+            o.proto.doneFrame = !flag();
+        } else if (name == "--mode") {
+            const std::string v = lower(value());
+            static const std::map<std::string, char> modes{{"0", '0'},         {"1", '1'},     {"2", '2'},
+                                                           {"3", '3'},         {"setup", '0'}, {"cal", '1'},
+                                                           {"calibrate", '1'}, {"run", '2'},   {"data", '3'}};
+            const auto m = modes.find(v);
+            if (m == modes.end()) refuse("--mode is setup, cal, run, data or 0..3, not '" + v + "'");
+            o.proto.mode = m->second;
+        } else if (name == "--busy") {
+            o.proto.busy = flag();
+        } else if (name == "--parts") {
+            const std::string v = lower(value());
+            o.proto.partsInUse.fill(v == "all");
+            if (v != "none" && v != "all")
+                for (int k : numberSet(name, v, 1, 32))
+                    o.proto.partsInUse[static_cast<std::size_t>(k - 1)] = true;
+        } else if (name == "--model") {
+            const std::string v = value();
+            if (v.size() != 1 || !std::isalpha(static_cast<unsigned char>(v[0])))
+                refuse("--model is one letter (S Alder, Q Birch, H Cedar, or another), not '" + v + "'");
+            o.proto.model = v[0];
+        } else if (name == "--serial") {
+            o.proto.serial = wholeNumber(name, value(), 0, 999999);
+        } else if (name == "--clock") {
+            o.proto.clock = wholeNumber(name, value(), 0, 999999999);
+        } else if (name == "--records") {
+            records = wholeNumber(name, value(), 0, kMaxHistoryRecords);
+        } else if (name == "--power-up") {
+            o.proto.powerUp = numberSet(name, value(), 1, kMaxHistoryRecords);
+        } else if (name == "--errors") {
+            for (auto& [k, code] : numberList(name, value(), 1, kMaxHistoryRecords, true))
+                o.proto.errors[k] = code.empty() ? "P" : code;
+        } else if (name == "--bad-time") {
+            o.proto.badTime = numberSet(name, value(), 1, kMaxHistoryRecords);
         } else {
             refuse("unknown option '" + args[i] + "'");
         }
     }
+    if (records) o.proto.records = *records;
+    if (o.protocols && !streamOption.empty())
+        refuse(streamOption + " belongs to the status stream, which --protocols turns off");
+    if (!o.protocols && !protocolOption.empty()) refuse(protocolOption + " needs --protocols");
     // Times not given last as many seconds at either time base.
     const int perSecond = o.timeBase == TimeBase::Tenths ? 10 : 1;
     o.zeroTime = zero.value_or(1 * perSecond);
@@ -181,6 +306,43 @@ Packet values:
   --flow-scale N     flow scale factor, raw counts (default 257)
   --flow-zero N      flow zero, raw counts (default 490)
   --part NN          part number 1..32 (default 01)
+
+Request protocols (Kestrel, Plover):
+  --protocols        answer the PC's requests instead of streaming status
+                     packets: parameter uploads (2, 3pp) and downloads (4, 5)
+                     with ACK or NAK and the completion frame, mode query (8)
+                     and change (9d), parts list (A), history (1) with one
+                     record per ACK until CAN or the last; the stream options
+                     above are refused with it, and the options below need it
+  --format 7.0|7.3   data format of the replies and downloads: V7.0 (system
+                     records 00..24, part 00..27) or V7.3 (00..25, 00..29;
+                     default)
+  --nak-at K         answer download record K (its parameter number) with NAK
+  --silent-at K      leave download record K unanswered
+  --silent           answer nothing at all
+  --bad-checksum     upload replies carry a checksum one too high
+  --split N          send every frame in N writes, 20 ms apart (default 1)
+  --noise            1 to 8 printable noise bytes before the STX of every frame
+  --reply-delay MS   every answer comes MS ms after what asked for it (default 0)
+  --slow             the same as --reply-delay 700, beyond the PC's 500 ms wait
+  --done-delay MS    the completion frame 4 or 5 comes MS ms after the ACK of
+                     a download's last record (default 200)
+  --no-done-frame    after the last record only the ACK, no completion frame
+  --mode M           operating mode: setup, cal, run, data or 0..3 (default run)
+  --busy             a test is in progress: busy flag 1, mode changes refused
+  --parts LIST       parts in use in the parts list, e.g. 1,3,5-8, all or none
+                     (default 1-4); a part download puts its part in use
+  --model L          model letter of the option code and the history header:
+                     S Alder, Q Birch, H Cedar, or another letter (default Q)
+  --serial N         serial number, 0..999999 (default 1234)
+  --clock SECONDS    instrument clock, seconds since 2004-01-01 00:00:00
+                     (default 100000000, Mar 03,2007 09:46); it stands still
+                     until a system download sets it
+  --records N        history records after the header, 0..100000 (default 20)
+  --power-up LIST    records carrying the power-up bit, e.g. 1,50
+  --errors LIST      records with an error code: K or K=CODE (default code P),
+                     e.g. 3,7=Z
+  --bad-time LIST    records whose time field is not a number
 
   -h, --help         this text
 

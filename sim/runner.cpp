@@ -2,11 +2,13 @@
 
 #include "sim/frame.h"
 #include "sim/line.h"
+#include "sim/requests.h"
 #include "sim/stream.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <poll.h>
@@ -41,12 +43,15 @@ sigset_t installStopSignals() {
     return old;
 }
 
+void echoItem(std::ostream& err, const Incoming& in) {
+    err << "< " << kindName(in.kind);
+    if (!in.body.empty()) err << ' ' << readable(in.body);
+    err << '\n';
+}
+
 void echoReceived(std::ostream& err, FrameReader& reader) {
-    while (auto in = reader.next()) {
-        err << "< " << kindName(in->kind);
-        if (!in->body.empty()) err << ' ' << readable(in->body);
-        err << '\n';
-    }
+    while (auto in = reader.next())
+        echoItem(err, *in);
     err.flush();
 }
 
@@ -54,6 +59,70 @@ void echoSent(std::ostream& err, const Piece& p, long number) {
     char head[48];
     std::snprintf(head, sizeof head, "> %6ld %c%s ", number, p.sample.status, p.cut ? " cut" : "");
     err << head << readable(p.bytes) << '\n';
+}
+
+// Waits for the line, the given time or a signal; the line's events, 0 for
+// none. Writes what the line takes and drops a given device that has gone.
+short waitOnLine(Line& line, Clock::time_point wakeAt, const sigset_t& waitMask) {
+    auto wait = wakeAt - Clock::now();
+    if (wait < Clock::duration::zero()) wait = Clock::duration::zero();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    pollfd pfd{line.fd(), static_cast<short>(POLLIN | (line.wantsWrite() ? POLLOUT : 0)), 0};
+    const int ready = ppoll(&pfd, line.fd() >= 0 ? 1 : 0, &ts, &waitMask);
+    if (ready <= 0) return 0; // timeout or a signal
+    if (line.fd() >= 0 && (pfd.revents & POLLOUT)) line.flushOut();
+    if (line.fd() >= 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(pfd.revents & POLLIN)) {
+        // The device has gone (on our own pty this never happens while we hold both sides).
+        line.drop();
+        return 0;
+    }
+    return pfd.revents;
+}
+
+// With --protocols: no stream; every request is answered as the instrument
+// would, each answer written when it is due.
+int serveRequests(const Options& o, Line& line, std::ostream& err, const sigset_t& waitMask) {
+    RequestHandler handler(o.proto);
+    Shaper shaper(o.proto);
+    FrameReader reader;
+    std::deque<std::pair<Clock::time_point, std::string>> due; // in time order
+    auto nextRetry = Clock::now();
+    while (!stopRequested) {
+        auto now = Clock::now();
+        if (line.fd() < 0 && now >= nextRetry) {
+            line.reconnect();
+            nextRetry = now + std::chrono::milliseconds(500);
+        }
+        while (!due.empty() && due.front().first <= now) {
+            if (o.echo) err << "> " << readable(due.front().second) << '\n' << std::flush;
+            line.send(due.front().second);
+            due.pop_front();
+        }
+        auto wakeAt = due.empty() ? now + std::chrono::seconds(1) : due.front().first;
+        if (line.fd() < 0 && nextRetry < wakeAt) wakeAt = nextRetry;
+        const bool wasUp = line.fd() >= 0;
+        const short events = waitOnLine(line, wakeAt, waitMask);
+        if (wasUp && line.fd() < 0) nextRetry = Clock::now() + std::chrono::milliseconds(500);
+        if (!(events & POLLIN)) continue;
+        const std::string in = line.receive();
+        if (in.empty()) continue;
+        reader.feed(in);
+        while (auto item = reader.next()) {
+            if (o.echo) echoItem(err, *item);
+            const auto answers = handler.handle(*item);
+            if (o.echo && !handler.note().empty()) err << "  (" << handler.note() << ")\n";
+            const auto at = Clock::now();
+            for (const auto& answer : answers)
+                for (const auto& [offsetMs, bytes] : shaper.shape(answer)) {
+                    auto when = at + std::chrono::milliseconds(answer.delayMs + offsetMs);
+                    if (!due.empty() && when < due.back().first) when = due.back().first; // keep the order
+                    due.emplace_back(when, bytes);
+                }
+        }
+        if (o.echo) err.flush();
+    }
+    return 0;
 }
 
 } // namespace
@@ -70,6 +139,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     Line& line = *maybeLine;
     out << line.path() << '\n';
     out.flush();
+    if (o.protocols) return serveRequests(o, line, err, waitMask);
 
     StatusStream stream(o);
     FrameReader reader;
@@ -130,14 +200,10 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         // Wait for the line, the next packet, a retry or a signal.
         auto wakeAt = draining ? now + std::chrono::milliseconds(10) : nextTick;
         if (line.fd() < 0 && nextRetry < wakeAt) wakeAt = nextRetry;
-        auto wait = wakeAt - Clock::now();
-        if (wait < Clock::duration::zero()) wait = Clock::duration::zero();
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-        timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        pollfd pfd{line.fd(), static_cast<short>(POLLIN | (line.wantsWrite() ? POLLOUT : 0)), 0};
-        const int ready = ppoll(&pfd, line.fd() >= 0 ? 1 : 0, &ts, &waitMask);
-        if (ready <= 0) continue; // timeout or a signal
-        if (pfd.revents & POLLIN) {
+        const bool wasUp = line.fd() >= 0;
+        const short events = waitOnLine(line, wakeAt, waitMask);
+        if (wasUp && line.fd() < 0) nextRetry = Clock::now() + std::chrono::milliseconds(500);
+        if (events & POLLIN) {
             std::string in = line.receive();
             if (!in.empty()) {
                 reader.feed(in);
@@ -147,12 +213,6 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
                     while (reader.next()) {
                     }
             }
-        }
-        if (line.fd() >= 0 && (pfd.revents & POLLOUT)) line.flushOut();
-        if (line.fd() >= 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(pfd.revents & POLLIN)) {
-            // The device has gone (on our own pty this never happens while we hold both sides).
-            line.drop();
-            nextRetry = Clock::now() + std::chrono::milliseconds(500);
         }
     }
     return 0;

@@ -1,9 +1,11 @@
 // QM5275: the acquisition program. Creates the program's values, the main
-// window and the test-file chooser, connects the two and runs the event loop.
+// window, the test-file chooser and the preview and printing of saved tests,
+// connects them and runs the event loop.
 #include "acquisition/leak_main_form.h"
 #include "acquisition/session.h"
 #include "platform/dialogs.h"
 #include "testfiles/load_form.h"
+#include "testfiles/preview_print.h"
 
 #include <QApplication>
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     acquisition::LeakMainForm main(session);
     testfiles::LoadForm chooser(session);
     session.chooser = &chooser;
+    testfiles::PreviewPrint savedTests(session);
+    main.savedTests = &savedTests;
     main.Form_Load();
     main.Show();
     return QApplication::exec();

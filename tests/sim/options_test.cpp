@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -127,10 +130,97 @@ TEST(SimOptions, BadCommandLinesAreRefusedWithTheReason) {
 TEST(SimOptions, HelpNamesEveryOption) {
     const std::string help = sim::usageText();
     for (const char* name :
-         {"--device", "--rate",        "--timebase",   "--version",    "--zero-time", "--fill", "--stab",
-          "--read",   "--zero-select", "--completion", "--flow-scale", "--flow-zero", "--part", "--tests",
-          "--ready",  "--flood",       "--garbage",    "--cut",        "--echo",      "--help"})
+         {"--device",     "--rate",          "--timebase",    "--version",    "--zero-time",   "--fill",
+          "--stab",       "--read",          "--zero-select", "--completion", "--flow-scale",  "--flow-zero",
+          "--part",       "--tests",         "--ready",       "--flood",      "--garbage",     "--cut",
+          "--echo",       "--help",          "--protocols",   "--format",     "--nak-at",      "--silent-at",
+          "--silent",     "--bad-checksum",  "--split",       "--noise",      "--reply-delay", "--slow",
+          "--done-delay", "--no-done-frame", "--mode",        "--busy",       "--parts",       "--model",
+          "--serial",     "--clock",         "--records",     "--power-up",   "--errors",      "--bad-time"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+TEST(SimOptions, ProtocolDefaultsAndValues) {
+    const sim::Options d = parseOptions({"--protocols"});
+    EXPECT_TRUE(d.protocols);
+    EXPECT_EQ(d.proto.format, sim::DataFormat::V73);
+    EXPECT_EQ(d.proto.nakAt, -1);
+    EXPECT_EQ(d.proto.silentAt, -1);
+    EXPECT_EQ(d.proto.split, 1);
+    EXPECT_EQ(d.proto.replyDelayMs, 0);
+    EXPECT_EQ(d.proto.doneDelayMs, 200);
+    EXPECT_TRUE(d.proto.doneFrame);
+    EXPECT_EQ(d.proto.mode, '2');
+    EXPECT_EQ(d.proto.model, 'Q');
+    EXPECT_EQ(d.proto.records, 20);
+    EXPECT_EQ(std::count(d.proto.partsInUse.begin(), d.proto.partsInUse.end(), true), 4);
+    EXPECT_FALSE(d.proto.silent || d.proto.badChecksum || d.proto.noise || d.proto.busy);
+
+    const sim::Options o = parseOptions({"--protocols",   "--format",   "7.0",      "--nak-at=5",
+                                         "--silent-at",   "29",         "--split",  "3",
+                                         "--slow",        "--mode",     "DATA",     "--parts",
+                                         "2,30-32",       "--model",    "H",        "--serial",
+                                         "999999",        "--clock",    "0",        "--records",
+                                         "100000",        "--power-up", "1,99-101", "--errors",
+                                         "3,7=Z,9-10=E1", "--bad-time", "4",        "--no-done-frame",
+                                         "--done-delay",  "0",          "--echo"});
+    EXPECT_EQ(o.proto.format, sim::DataFormat::V70);
+    EXPECT_EQ(o.proto.nakAt, 5);
+    EXPECT_EQ(o.proto.silentAt, 29);
+    EXPECT_EQ(o.proto.split, 3);
+    EXPECT_EQ(o.proto.replyDelayMs, sim::kSlowReplyMs);
+    EXPECT_GT(sim::kSlowReplyMs, 500);
+    EXPECT_EQ(o.proto.mode, '3');
+    std::string parts;
+    for (bool b : o.proto.partsInUse)
+        parts += b ? '1' : '0';
+    EXPECT_EQ(parts, "01" + std::string(27, '0') + "111");
+    EXPECT_EQ(o.proto.model, 'H');
+    EXPECT_EQ(o.proto.serial, 999999);
+    EXPECT_EQ(o.proto.clock, 0);
+    EXPECT_EQ(o.proto.records, 100000);
+    EXPECT_EQ(o.proto.powerUp, (std::set<int>{1, 99, 100, 101}));
+    EXPECT_EQ(o.proto.errors, (std::map<int, std::string>{{3, "P"}, {7, "Z"}, {9, "E1"}, {10, "E1"}}));
+    EXPECT_EQ(o.proto.badTime, std::set<int>{4});
+    EXPECT_FALSE(o.proto.doneFrame);
+    EXPECT_EQ(o.proto.doneDelayMs, 0);
+    EXPECT_TRUE(o.echo);
+}
+
+TEST(SimOptions, ProtocolOptionsAndStreamOptionsDoNotMix) {
+    const struct {
+        Args args;
+        const char* message;
+    } refused[] = {
+        {{"--records", "5"}, "--records needs --protocols"},
+        {{"--busy"}, "--busy needs --protocols"},
+        {{"--protocols", "--rate", "20"}, "--rate belongs to the status stream, which --protocols turns off"},
+        {{"--garbage", "--protocols"}, "--garbage belongs to the status stream"},
+        {{"--protocols", "--format", "7.1"}, "--format is 7.0 or 7.3"},
+        {{"--protocols", "--nak-at", "30"}, "--nak-at needs a whole number from 0 to 29"},
+        {{"--protocols", "--split", "0"}, "--split needs a whole number from 1 to 10"},
+        {{"--protocols", "--records", "100001"}, "--records needs a whole number from 0 to 100000"},
+        {{"--protocols", "--parts", "0"}, "--parts needs a list"},
+        {{"--protocols", "--parts", "5-3"}, "--parts needs a list"},
+        {{"--protocols", "--parts", "1,,2"}, "--parts needs a list"},
+        {{"--protocols", "--errors", "3=TOOLONG"}, "--errors needs a list"},
+        {{"--protocols", "--power-up", "2=P"}, "--power-up needs a list"},
+        {{"--protocols", "--model", "QQ"}, "--model is one letter"},
+        {{"--protocols", "--mode", "fast"}, "--mode is setup, cal, run, data or 0..3"},
+        {{"--protocols", "--slow=1"}, "--slow takes no value"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.message);
+        try {
+            parseOptions(r.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const sim::UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
+        }
+    }
+    // The line and the echo go with either.
+    EXPECT_NO_THROW(parseOptions({"--protocols", "--device", "/dev/null", "--echo"}));
+    EXPECT_NO_THROW(parseOptions({"--device", "/dev/null", "--echo", "--rate", "20"}));
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "testfiles/preview_print.h"
+
+#include "acquisition/session.h"
+#include "platform/dialogs.h"
+#include "platform/drawing.h"
+#include "platform/failure.h"
+#include "testfiles/print_draw_form.h"
+
+namespace testfiles {
+
+PreviewPrint::PreviewPrint(acquisition::Session& session) : s_(session) {}
+PreviewPrint::~PreviewPrint() = default;
+
+Print_Draw_Form& PreviewPrint::printDrawForm() {
+    if (!form_) form_ = std::make_unique<Print_Draw_Form>(s_, *this);
+    return *form_;
+}
+
+void PreviewPrint::ShowPrintPreview() {
+    printDrawForm().Show();
+    PreviewFiles();
+}
+
+void PreviewPrint::PreviewFiles() {
+    Print_Draw_Form& form = printDrawForm();
+    acquisition::ChartState& c = s_.chart;
+    SavedChart chart(s_, form.picEnroll, kPreviewStyle, {c.ChartWidth, c.ChartMax, c.ChartMin, c.ChartZero},
+                     PreviewPen);
+    try {
+        chart.run();
+    } catch (...) {
+        form.addDrawnTexts(chart.texts());
+        throw;
+    }
+    form.addDrawnTexts(chart.texts());
+}
+
+void PreviewPrint::PrintFiles() {
+    auto message = [&](const std::string& t) {
+        s_.dialogs.messageBox(t, platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
+    };
+    platform::PrinterPage page;
+    PrintChartValues& p = printValues;
+    SavedChart chart(s_, page, kPrinterStyle, {p.PrintWidth, p.PrintMax, p.PrintMin, p.PrintZero}, PrintPen);
+    auto printerReady = [&] {
+        try {
+            (void)page.DeviceName();
+            return true;
+        } catch (const platform::Failure&) {
+            message("No printer is installed, so the chosen tests cannot be printed. Install a printer (or make "
+                    "one the system's default) and print again; the chosen files are kept.");
+            return false;
+        }
+    };
+    try {
+        if (!chart.run(printerReady)) return;
+        page.EndDoc();
+    } catch (const std::exception& e) {
+        page.KillDoc();
+        message(std::string("The chosen tests could not be printed: ") + e.what() +
+                ". The chosen files are kept.");
+        return;
+    }
+    s_.GraphFiles.fill(std::string());
+}
+
+} // namespace testfiles
