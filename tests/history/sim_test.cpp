@@ -149,3 +149,15 @@ TEST_F(SimulatorTest, ABusyInstrumentKeepsItsMode) {
     EXPECT_EQ(f().txtCurrentMode.Text(), "RUN");
     EXPECT_TRUE(f().optRun.Value());
 }
+
+TEST_F(SimulatorTest, AHistoryPastSixteenBitsArrivesWhole) {
+    const int n = 32800;
+    startSimulator({"--records", QString::number(n)});
+    transfer(100000);
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_EQ(f().RecCount, n);
+    EXPECT_EQ(f().List1.ListCount(), n + 1);
+    EXPECT_EQ(f().HistRecordsMax, 32900);
+    EXPECT_EQ(f().HistRecords[32768].substr(0, 9), "32768;04;");
+    EXPECT_EQ(f().HistRecords[n].substr(0, 6), "32800;");
+}
