@@ -161,11 +161,6 @@ void Form1::connectHandlers() {
 
 void Form1::setStatus(const std::string& text) {
     StatusBar1.setPanelText(1, text);
-    // What the panel shows is its accessible name, so a screen reader reads it.
-    if (auto* panel = StatusBar1.widget()->findChild<QLabel*>()) {
-        panel->setAccessibleName(QString::fromStdString(text));
-        panel->setAccessibleDescription(QStringLiteral("Status panel 1"));
-    }
 }
 
 // ---------------------------------------------------------------- window and port
