@@ -1,1 +1,0 @@
-// The history library starts here; its code arrives with its windows and routines.

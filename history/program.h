@@ -1,0 +1,7 @@
+#pragma once
+// Plover's title.
+namespace history {
+
+constexpr const char* kProgramTitle = "Plover";
+
+} // namespace history

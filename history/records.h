@@ -1,0 +1,61 @@
+#pragma once
+// The history stream's frames as Plover lists and stores them: the header
+// (model letter and serial number) and one record per tested part.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace history {
+
+constexpr char STX = 0x02;
+constexpr char ETX = 0x03;
+constexpr char ACK = 0x06; // record taken, send the next
+constexpr char CAN = 0x18; // stop sending
+
+constexpr const char* kPowerUpLine = "QM5275 Power UP";
+constexpr const char* kRelayTitles = "GP   BP   GE  ";
+constexpr const char* kRelayTitlesBirch = "GP  -Rej +Rej";
+
+// Puts spaces in front of `s` until it is `slen` characters long; a longer or
+// equally long text comes back unchanged.
+std::string Pad(std::string_view s, int slen);
+
+// Splits at every separator; empty fields are kept, there is no quoting.
+std::vector<std::string_view> SplitFields(std::string_view text, char separator);
+
+struct Relays {
+    bool powerUp = false;
+    std::string r1, r2, r3, r4; // "On" or "Off" for bits 1 to 4
+};
+// The relay code as a 16-bit whole number (halves to even): bit 0 the power-up
+// mark, bits 1 to 4 the relays. Failure(Conversion / Overflow) for a code that
+// is not such a number.
+Relays DecodeRelays(std::string_view code);
+
+// "Alder", "Birch" or "Cedar" for the letters S, Q and H; another first
+// character is itself the name (empty for an empty field).
+std::string ModelName(std::string_view field0);
+
+struct HeaderLines {
+    std::string line;        // "SN = 12345  Model: Birch"
+    std::string entry;       // "SN = 12345;Model: Birch"
+    std::string relayTitles; // the titles over the relay columns
+};
+// The fields of a header frame after its "1".
+HeaderLines ParseHistoryHeader(std::string_view fields);
+
+struct RecordLines {
+    std::string line;  // the ten fixed columns
+    bool powerUp = false;
+    std::string entry; // the seven fields joined by ";", time and error as shown
+};
+// The fields of a record frame after its "1". Failure when a field is missing
+// or the time or relay code is not a number: nothing of the record is kept.
+RecordLines ParseHistoryRecord(std::string_view fields);
+
+// The count test after each frame: the text is a number (regional separator)
+// equal to the records counted so far. A blank, a word, a fraction or a
+// negative number never stops the transfer.
+bool CountReached(std::string_view numValues, long long recCount);
+
+} // namespace history

@@ -1,0 +1,343 @@
+// The history transfer and the mode panel over a real pseudo-terminal, with
+// the test in the instrument's place.
+#include "fixture.h"
+#include "platform/comm.h"
+
+using namespace history_test;
+using platform::ScriptedDialogs;
+
+namespace {
+
+const std::string kRequest = frame("1");
+const std::string kHeader = "1Q12345";
+std::string record(int k, const std::string& relay = "4") {
+    return "1" + std::to_string(k) + ",05,123,0.25,N," + std::to_string(k * 60) + "," + relay;
+}
+
+} // namespace
+
+TEST_F(InstrumentTest, RequestWithNoInstrumentEndsAfterTheWatchdog) {
+    f().setStatus("old text");
+    f().cmdRequest.press();
+    EXPECT_EQ(fromProgram(3), kRequest);
+    EXPECT_TRUE(f().MSComm1.PortOpen());
+    EXPECT_TRUE(f().Timer1.Enabled());
+    EXPECT_TRUE(f().NoResponse);
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_FALSE(f().cmdSave.Enabled() || f().cmdSetMode.Enabled() || f().cmdReqMode.Enabled());
+    EXPECT_TRUE(f().cmdRequest.Enabled() && f().cmdCancel.Enabled() && f().cmdExit.Enabled());
+    ASSERT_TRUE(closedByWatchdog());
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "Error - No response from QM5275");
+    EXPECT_FALSE(f().Timer1.Enabled());
+    EXPECT_FALSE(f().NoResponse);
+    EXPECT_TRUE(exchangeButtonsEnabled());
+    EXPECT_EQ(f().RecCount, -1);
+    EXPECT_EQ(f().HistRecords.size(), 101u);
+}
+
+TEST_F(InstrumentTest, FullTransferListsStoresAndAcknowledgesEveryFrame) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer(kHeader), kAck);
+    EXPECT_EQ(f().Label3.Caption(), "GP  -Rej +Rej");
+    EXPECT_EQ(answer("117,05,123,0.25,N,0,4"), kAck);
+    EXPECT_EQ(answer("118,06,77,1.5,P,100000000,25"), kAck);
+    EXPECT_EQ(answer("119,07,78,2,N,soon,0"), kAck); // a bad time field: still answered
+    EXPECT_EQ(answer("120,08,79,3,N,60,0"), kAck);
+    EXPECT_TRUE(f().MSComm1.PortOpen());
+    EXPECT_FALSE(f().NoResponse);
+    ASSERT_TRUE(closedByWatchdog()); // silence after the last record
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_TRUE(exchangeButtonsEnabled());
+    EXPECT_EQ(listLines(),
+              (std::vector<std::string>{"SN = 12345  Model: Birch",
+                                        "17    05  123           0.25      Jan 01/04 00:00:00   On   Off  Off",
+                                        "18    06  77             1.5  *P  Mar 03/07 09:46:40   Off  On   On ",
+                                        "QM5275 Power UP",
+                                        "20    08  79               3      Jan 01/04 00:01:00   Off  Off  Off"}));
+    EXPECT_EQ(f().RecCount, 4);
+    ASSERT_EQ(f().HistRecords.size(), 101u);
+    EXPECT_EQ(f().HistRecords[0], "SN = 12345;Model: Birch");
+    EXPECT_EQ(f().HistRecords[1], "17;05;123;0.25;;Jan 01/04 00:00:00;4");
+    EXPECT_EQ(f().HistRecords[2], "18;06;77;1.5;*P;Mar 03/07 09:46:40;25");
+    EXPECT_EQ(f().HistRecords[3], "");
+    EXPECT_EQ(f().HistRecords[4], "20;08;79;3;;Jan 01/04 00:01:00;0");
+}
+
+TEST_F(InstrumentTest, ACountStopsWithCanAndTheWatchdogEndsAfterTheLastAck) {
+    f().txtNumValues.setText("3");
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer("1X99"), kAck);
+    EXPECT_EQ(f().Label3.Caption(), "GP   BP   GE  ");
+    EXPECT_EQ(answer(record(1)), kAck);
+    EXPECT_EQ(answer(record(2)), kAck);
+    EXPECT_EQ(answer(record(3)), kCan);
+    EXPECT_EQ(f().AckChar, history::CAN);
+    // An instrument that goes on sending is answered with CAN, and the
+    // watchdog, not restarted by those answers, still ends the transfer.
+    int sentAfterCan = 0;
+    for (int k = 4; k < 14 && f().MSComm1.PortOpen(); ++k) {
+        pty.send(frame(record(k)));
+        const std::string reply = fromProgram(1, 150);
+        if (!reply.empty()) {
+            EXPECT_EQ(reply, kCan) << k;
+        }
+        ++sentAfterCan;
+        idle(100);
+    }
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_LT(sentAfterCan, 10);
+    EXPECT_TRUE(exchangeButtonsEnabled());
+    EXPECT_GE(f().List1.ListCount(), 4);
+    EXPECT_EQ(f().List1.List(3).substr(0, 2), "3 ");
+}
+
+TEST_F(InstrumentTest, CountZeroTakesTheHeaderOnly) {
+    f().txtNumValues.setText("0");
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer(kHeader), kCan);
+    EXPECT_EQ(f().List1.ListCount(), 1);
+    EXPECT_TRUE(closedByWatchdog());
+}
+
+TEST_F(InstrumentTest, ABlankWordFractionOrNegativeCountNeverStops) {
+    for (const char* count : {"", "all", "1.5", "-1"}) {
+        f().txtNumValues.setText(count);
+        f().cmdRequest.press();
+        ASSERT_EQ(fromProgram(3), kRequest) << count;
+        EXPECT_EQ(answer(kHeader), kAck) << count;
+        EXPECT_EQ(answer(record(1)), kAck) << count;
+        EXPECT_EQ(answer(record(2)), kAck) << count;
+        EXPECT_EQ(f().RecCount, 2);
+        ASSERT_TRUE(closedByWatchdog());
+    }
+}
+
+TEST_F(InstrumentTest, CancelAnswersTheNextRecordWithCanAfterKeepingIt) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer(kHeader), kAck);
+    EXPECT_EQ(answer(record(1)), kAck);
+    f().cmdCancel.press();
+    EXPECT_TRUE(f().MSComm1.PortOpen()); // CANCEL only changes the next answer
+    EXPECT_EQ(f().List1.ListCount(), 2);
+    EXPECT_EQ(answer(record(2)), kCan);
+    EXPECT_EQ(f().List1.ListCount(), 3);
+    EXPECT_EQ(f().HistRecords[2], "2;05;123;0.25;;Jan 01/04 00:02:00;4");
+    ASSERT_TRUE(closedByWatchdog());
+    // The next REQUEST answers with ACK again.
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer(kHeader), kAck);
+    EXPECT_EQ(f().List1.ListCount(), 1);
+}
+
+TEST_F(InstrumentTest, RequestDuringATransferStartsOver) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer(kHeader), kAck);
+    EXPECT_EQ(answer(record(1)), kAck);
+    f().cmdRequest.press();
+    EXPECT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
+    EXPECT_EQ(f().List1.ListCount(), 0);
+    EXPECT_EQ(answer("1S777"), kAck); // taken as the header
+    EXPECT_EQ(listLines(), (std::vector<std::string>{"SN = 777  Model: Alder"}));
+    EXPECT_EQ(f().HistRecords[1], "");
+    ASSERT_TRUE(closedByWatchdog());
+}
+
+TEST_F(InstrumentTest, APortThatCannotBeOpenedSendsNothing) {
+    testsupport::mapComPort(1, dir.filePath("no-such-device").toStdString());
+    f().cmdRequest.press();
+    ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_EQ(dialogs.last().text, "Can't open comm port");
+    EXPECT_EQ(dialogs.last().buttons, platform::Buttons::OK);
+    EXPECT_EQ(dialogs.last().title, platform::Dialogs::programTitle());
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_TRUE(exchangeButtonsEnabled());
+    EXPECT_EQ(f().List1.ListCount(), 0);
+    // The watchdog restarted before the opening still ticks, quietly.
+    EXPECT_TRUE(f().Timer1.Enabled());
+    EXPECT_TRUE(waitFor([&] { return !f().Timer1.Enabled(); }));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+}
+
+TEST_F(InstrumentTest, AReadWithTheEndOfOneFrameAndTheStartOfTheNextLosesTheStart) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    pty.send(frame(kHeader) + std::string(1, history::STX) + "117,05,");
+    EXPECT_EQ(fromProgram(1), kAck);
+    EXPECT_TRUE(f().RxBuffer.empty());
+    EXPECT_EQ(f().List1.ListCount(), 1);
+    // The rest of the cut frame holds an end but no start: it is never listed.
+    pty.send("123,0.25,N,0,4" + std::string(1, history::ETX));
+    EXPECT_EQ(fromProgram(1, 300), "");
+    EXPECT_EQ(f().List1.ListCount(), 1);
+    EXPECT_EQ(f().RecCount, 0);
+}
+
+TEST_F(InstrumentTest, FramesOfOtherCodesAndNoiseAreDroppedWithoutAnAnswer) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer(kHeader), kAck);
+    pty.send("noise" + frame("2abc"));
+    EXPECT_EQ(fromProgram(1, 200), "");
+    pty.send(frame(""));
+    EXPECT_EQ(fromProgram(1, 200), "");
+    EXPECT_EQ(f().RecCount, 0);
+    EXPECT_TRUE(f().RxBuffer.empty());
+    // A record split over two reads is put together.
+    pty.send(std::string(1, history::STX) + "117,05,1");
+    idle(50);
+    pty.send("23,0.25,N,0,4" + std::string(1, history::ETX));
+    EXPECT_EQ(fromProgram(1), kAck);
+    EXPECT_EQ(f().List1.ListCount(), 2);
+    ASSERT_TRUE(closedByWatchdog());
+}
+
+TEST_F(InstrumentTest, ASlowInstrumentLosesTheRest) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer(kHeader), kAck);
+    ASSERT_TRUE(closedByWatchdog());
+    pty.send(frame(record(1))); // too late: the port is closed
+    idle(100);
+    EXPECT_EQ(f().List1.ListCount(), 1);
+    EXPECT_EQ(f().StatusBar1.PanelText(1), ""); // the header did arrive
+}
+
+TEST_F(InstrumentTest, SerialErrorsAreReportedAndAnOverflowDropsTheBuffer) {
+    struct Case {
+        int event;
+        const char* text;
+    } cases[] = {{platform::CommControl::comEventBreak, "Error - break received"},
+                 {platform::CommControl::comEventFrame, "Error - framing error"},
+                 {platform::CommControl::comEventOverrun, "Error - data lost"},
+                 {platform::CommControl::comEventRxParity, "Error - Parity error"},
+                 {platform::CommControl::comEventTxFull, "Error - TX buffer full"},
+                 {platform::CommControl::comEventDCB, "Error - retrieving DCB"},
+                 {platform::CommControl::comEventRxOver, "Error - RX buffer overflow"}};
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    for (const Case& c : cases) {
+        f().RxBuffer = std::string(1, history::STX) + "1part";
+        f().MSComm1.injectEvent(c.event);
+        EXPECT_TRUE(waitFor([&] { return f().StatusBar1.PanelText(1) == c.text; })) << c.event;
+        EXPECT_EQ(f().RxBuffer.empty(), c.event == platform::CommControl::comEventRxOver) << c.event;
+    }
+    // An error event goes on to look for a whole frame in what was received.
+    f().RxBuffer = frame(kHeader);
+    f().MSComm1.injectEvent(platform::CommControl::comEventFrame);
+    EXPECT_EQ(fromProgram(1), kAck);
+    EXPECT_EQ(f().List1.ListCount(), 1);
+}
+
+TEST_F(InstrumentTest, TheStoreGrowsAtTheHundredthRecord) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer(kHeader), kAck);
+    for (int k = 1; k <= 99; ++k)
+        ASSERT_EQ(answer(record(k)), kAck) << k;
+    EXPECT_EQ(f().HistRecords.size(), 101u);
+    EXPECT_EQ(f().HistRecordsMax, 100);
+    EXPECT_EQ(answer(record(100)), kAck);
+    EXPECT_EQ(f().HistRecords.size(), 201u);
+    EXPECT_EQ(f().HistRecordsMax, 200);
+    EXPECT_EQ(f().HistRecords[100], "100;05;123;0.25;;Jan 01/04 01:40:00;4");
+    EXPECT_EQ(f().HistRecords[99], "99;05;123;0.25;;Jan 01/04 01:39:00;4");
+}
+
+// ---------------------------------------------------------------- the mode panel
+
+TEST_F(InstrumentTest, GetModeShowsTheReplyAndTheWatchdogClosesThePort) {
+    f().cmdReqMode.press();
+    EXPECT_EQ(fromProgram(3), frame("8"));
+    EXPECT_TRUE(f().Timer1.Enabled());
+    EXPECT_TRUE(f().cmdSave.Enabled() && f().cmdRequest.Enabled() && f().cmdSetMode.Enabled());
+    pty.send(frame("821"));
+    EXPECT_TRUE(waitFor([&] { return f().txtCurrentMode.Text() == "RUN"; }));
+    EXPECT_TRUE(f().optRun.Value());
+    ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_EQ(dialogs.last().text, "Test is in progress! Mode cannot be changed");
+    EXPECT_EQ(fromProgram(1, 200), ""); // a mode reply is not answered
+    EXPECT_TRUE(f().MSComm1.PortOpen());
+    ASSERT_TRUE(closedByWatchdog());
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+}
+
+TEST_F(InstrumentTest, ChangeModeSendsTheChosenDigit) {
+    struct Case {
+        platform::OptionButton* (*option)(history::Form1&);
+        const char* body;
+    } cases[] = {{nullptr, "9?"},
+                 {[](history::Form1& w) { return &w.optData; }, "93"},
+                 {[](history::Form1& w) { return &w.optSetUp; }, "90"},
+                 {[](history::Form1& w) { return &w.optCal; }, "91"},
+                 {[](history::Form1& w) { return &w.optRun; }, "92"}};
+    for (const Case& c : cases) {
+        if (c.option) c.option(f())->setValue(true);
+        f().cmdSetMode.press();
+        EXPECT_EQ(fromProgram(3), frame(c.body)) << c.body;
+        ASSERT_TRUE(closedByWatchdog());
+        EXPECT_EQ(f().StatusBar1.PanelText(1), "Error - No response from QM5275");
+    }
+    pty.send(frame("830")); // after the watchdog the port is closed: nothing changes
+    idle(100);
+    EXPECT_EQ(f().txtCurrentMode.Text(), "");
+}
+
+TEST_F(InstrumentTest, ModeReplyDuringAChangeShowsTheMode) {
+    f().optCal.setValue(true);
+    f().cmdSetMode.press();
+    EXPECT_EQ(fromProgram(3), frame("91"));
+    pty.send(frame("810"));
+    EXPECT_TRUE(waitFor([&] { return f().txtCurrentMode.Text() == "CALIBRATE"; }));
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
+    ASSERT_TRUE(closedByWatchdog());
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+}
+
+TEST_F(InstrumentTest, ModeButtonsWithAPortThatCannotBeOpened) {
+    testsupport::mapComPort(1, dir.filePath("no-such-device").toStdString());
+    f().setStatus("before");
+    f().cmdReqMode.press();
+    f().cmdSetMode.press();
+    ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 2u);
+    EXPECT_EQ(dialogs.asked()[0].text, "Can't open comm port!");
+    EXPECT_EQ(dialogs.asked()[1].text, "Can't open comm port!");
+    EXPECT_FALSE(f().Timer1.Enabled());
+    EXPECT_FALSE(f().NoResponse);
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+}
+
+TEST_F(InstrumentTest, APortOfTheFileThatIsNoOptionIsUsedByTheRequests) {
+    testsupport::PtyPair seventh;
+    testsupport::mapComPort(7, seventh.devicePath());
+    writeBytes(dir.filePath("HISTPARAMS.DAT"), "\"7\"\r\n");
+    open();
+    f().cmdRequest.press();
+    EXPECT_EQ(f().MSComm1.CommPort(), 7);
+    EXPECT_EQ(seventh.receive(3, std::chrono::milliseconds(2000)), kRequest);
+    EXPECT_EQ(fromProgram(1, 100), "");
+    f().MSComm1.setPortOpen(false);
+}
+
+TEST_F(InstrumentTest, ChoosingAnotherPortDuringAnExchangeIsRefused) {
+    testsupport::PtyPair second;
+    testsupport::mapComPort(2, second.devicePath());
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    f().optComm2.setValue(true);
+    f().cmdReqMode.setEnabled(true);
+    f().cmdReqMode.press();
+    ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_EQ(dialogs.last().text, "Can't open comm port!");
+    ASSERT_TRUE(closedByWatchdog());
+    // The next exchange takes the new port.
+    f().cmdReqMode.press();
+    EXPECT_EQ(second.receive(3, std::chrono::milliseconds(2000)), frame("8"));
+    f().MSComm1.setPortOpen(false);
+}
