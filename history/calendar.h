@@ -13,7 +13,7 @@ struct InstrumentDate {
 
 // Four-year blocks, then years, then the month lengths. Failure(Range) for a
 // negative count, which names no date.
-InstrumentDate CalendarOf(std::int32_t seconds);
+InstrumentDate CalendarOf(std::int64_t seconds);
 
 // "MMM dd/YY HH:MM:SS" with the regional month abbreviation, for example
 // "Mar 03/07 09:46:40". Failure(Conversion) for a text that is not a number,

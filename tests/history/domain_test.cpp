@@ -84,8 +84,15 @@ TEST(SecsToTimeDateTest, TheMonthTakesTheRegionalAbbreviation) {
 }
 
 TEST(SecsToTimeDateTest, ATextThatIsNoDateIsAFailure) {
-    for (const char* bad : {"", "abc", "12x", "-1", "2147483648", "1e12"})
+    for (const char* bad : {"", "abc", "12x", "-1", "1e19"})
         EXPECT_THROW(SecsToTimeDate(bad), Failure) << bad;
+}
+
+TEST(SecsToTimeDateTest, CountsPastThe32BitRangeReachTheEndOf2099) {
+    EXPECT_EQ(SecsToTimeDate("2147483647"), "Jan 19/72 03:14:07");
+    EXPECT_EQ(SecsToTimeDate("2147483648"), "Jan 19/72 03:14:08");
+    EXPECT_EQ(SecsToTimeDate("2398377600"), "Jan 01/80 00:00:00");
+    EXPECT_EQ(SecsToTimeDate("3029529599"), "Dec 31/99 23:59:59");
 }
 
 TEST(DecodeRelaysTest, PowerUpBitAndFourRelays) {
