@@ -2,6 +2,7 @@
 // A Kestrel main window on the offscreen platform with scripted dialogs and a
 // program folder of its own.
 #include "tests/common/file_bytes.h"
+#include "paramset/clock.h"
 #include "paramset/module1.h"
 #include "paramwin/form1.h"
 #include "platform/dialogs.h"
@@ -44,5 +45,23 @@ protected:
         form->cmbParts.setText(part);
     }
 };
+
+// The edits of an upload, edit, download and upload cycle, made through the
+// editor's own controls as a user makes them; the leak limit's bar value
+// depends on the flow decimals of the part.
+inline void changeThroughTheEditor(paramwin::Form1& f, bool v73, int leakLimitBar) {
+    f.optEPSOn.setValue(true);
+    f.scrSysZero.setValue(2000);
+    f.scrLCDDelay.setValue(35);
+    f.txtTime.setText(paramset::ClockText({2031, 7, 14, 8, 30}));
+    f.scrFillTime.setValue(25);
+    f.optZSStab.setValue(true);
+    f.scrLeakLimit.setValue(leakLimitBar);
+    f.txtCustCode.setText("654321");
+    if (v73) {
+        f.optIFCOff.setValue(true);
+        f.scrInitTime.setValue(45);
+    }
+}
 
 } // namespace paramwin_test

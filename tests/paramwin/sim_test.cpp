@@ -60,19 +60,7 @@ TEST_P(SimCycle, UploadEditDownloadUploadAgain) {
     EXPECT_EQ(f().txtCustCode.Text(), "1005");
     EXPECT_EQ(f().txtLeakLimit.Text(), "5");
 
-    // Changes through the editor's own controls.
-    f().optEPSOn.setValue(true);
-    f().scrSysZero.setValue(2000);
-    f().scrLCDDelay.setValue(35);
-    f().txtTime.setText(paramset::ClockText({2031, 7, 14, 8, 30}));
-    f().scrFillTime.setValue(25);
-    f().optZSStab.setValue(true);
-    f().scrLeakLimit.setValue(420);
-    f().txtCustCode.setText("654321");
-    if (v73) {
-        f().optIFCOff.setValue(true);
-        f().scrInitTime.setValue(45);
-    }
+    changeThroughTheEditor(f(), v73, 420);
     ASSERT_EQ(f().txtLeakLimit.Text(), "4.2");
 
     // The part first: a system download blanks the part texts before it starts.
