@@ -263,7 +263,9 @@ void LeakMainForm::Stop_Command_Click() {
         AcquisitionCheck();
         return;
     }
-    s_.ring.HistIndex = 0;
+    // A start begins a new recording: what the ring kept (a test whose save failed,
+    // which the menu's Save could still write until now) never goes into a later file.
+    s_.ring.empty();
     double m = leniently(s_.graphSetup().ScreenClearCountMax.Text());
     if (m < PlotColourNumber)
         PlotColourNumber = 2;
