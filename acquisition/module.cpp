@@ -43,8 +43,8 @@ void CalcPlotRange(Session& s) {
     PlotTop top = plotTop(in);
     s.PlotMax = top.plotMax;
     if (top.cut)
-        s.dialogs.messageBox("At maximum Y value. Y Axis Scaling Will Be Inaccurate", platform::Buttons::OK,
-                             platform::Icon::None, "QM5275");
+        s.messages().messageBox("At maximum Y value. Y Axis Scaling Will Be Inaccurate",
+                                platform::Buttons::OK, platform::Icon::None, "QM5275");
     s.PlotMin = plotBottom(in, top.maxRaw, s.PlotMax);
 }
 
@@ -114,8 +114,10 @@ std::string MakePlotFooter(Session& s) {
     QM5275SetUp& u = s.setUp();
     QDateTime now = s.localNow();
     const QLocale& loc = platform::regionalLocale();
-    std::string date = loc.toString(now.date(), QString::fromStdString(platform::longDateFormat())).toStdString();
-    std::string time = loc.toString(now.time(), QString::fromStdString(platform::longTimeFormat())).toStdString();
+    std::string date =
+        loc.toString(now.date(), QString::fromStdString(platform::longDateFormat())).toStdString();
+    std::string time =
+        loc.toString(now.time(), QString::fromStdString(platform::longTimeFormat())).toStdString();
     return "Part #" + u.PartNumber.Text() + "  ,Set Pressure: " + u.PressReference.Text() + " PSI" +
            ",  Cal Leak: " + u.CalLeak.Text() + " SCCM" + ",  " + date + ",  " + time;
 }

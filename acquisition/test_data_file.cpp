@@ -38,15 +38,13 @@ std::string formatTestDataFile(const TestDataHeader& h, const HistoryRing& ring,
     t.line(numbers({&h.partNumber, &h.fillTime, &h.stabTime, &h.readTime, &h.version, &h.flowSlopeLim,
                     &h.pressReference}));
     t.line(numbers({&h.leakLimit, &h.calLeak, &h.flowZero, &h.flowNegLimit, &h.pressureTol, &h.timeBase}));
-    t.line(numbers({&h.maxSlope, &h.tcFactor, &h.minFlow, &h.zeroTime}) + "," +
-           textField(h.testSeries));
+    t.line(numbers({&h.maxSlope, &h.tcFactor, &h.minFlow, &h.zeroTime}) + "," + textField(h.testSeries));
     const std::string comp = std::to_string(tempComp);
     for (int i = 0; i <= ring.HistCount; ++i) {
         std::int16_t pos = i < ring.slotCount() ? ring.HistPlotPos[i] : 0;
         std::int16_t value = i < ring.slotCount() ? ring.HistValue[i] : 0;
         std::string status = i < ring.slotCount() ? ring.HistStatus[i] : std::string();
-        t.line(std::to_string(pos) + "," + std::to_string(value) + "," + comp + "," +
-               textField(status));
+        t.line(std::to_string(pos) + "," + std::to_string(value) + "," + comp + "," + textField(status));
     }
     return t.text();
 }

@@ -291,11 +291,12 @@ TEST(TestDataFileFormat, DoubleQuotesInTextsAreWrittenAsApostrophes) {
         fields.push_back(reader.next());
     ASSERT_EQ(fields.size(), 1u + 5 + 7 + 6 + 5 + 3 * 4);
     EXPECT_EQ(fields[0], "Part #0'  ,Set Pressure: 1'0 PSI,  Cal Leak: '' SCCM");
-    EXPECT_EQ(fields[5], "10");     // line 2 ends with the full-scale flow
-    EXPECT_EQ(fields[22], "1");     // line 5: the zero time, then the test series
+    EXPECT_EQ(fields[5], "10"); // line 2 ends with the full-scale flow
+    EXPECT_EQ(fields[22], "1"); // line 5: the zero time, then the test series
     EXPECT_EQ(fields[23], "A'1,B");
     const std::vector<std::string> samples(fields.begin() + 24, fields.end());
-    EXPECT_EQ(samples, (std::vector<std::string>{"0", "500", "7", "'", "1", "510", "7", "R", "0", "0", "7", ""}));
+    EXPECT_EQ(samples,
+              (std::vector<std::string>{"0", "500", "7", "'", "1", "510", "7", "R", "0", "0", "7", ""}));
 }
 
 TEST(SaveFileName, DatePartAndNumbering) {

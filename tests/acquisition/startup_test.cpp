@@ -67,7 +67,7 @@ TEST_F(StartupTest, FullScaleBeyondSinglePrecisionIsClamped) {
         const char* flow;
         const char* shown;
     } cases[] = {{"1E39", "9999"}, {"3.5E38", "9999"}, {"1E400", "9999"}, {"inf", "9999"},
-                 {"nan", "9999"},  {"-1E39", "0"},     {"-inf", "0"},    {"1E-400", "0"}};
+                 {"nan", "9999"},  {"-1E39", "0"},     {"-inf", "0"},     {"1E-400", "0"}};
     for (const Case& c : cases) {
         writeConfig(std::string("3,") + c.flow + ",8,1,1\r\n14,0,8,9,10,11,12,13\r\n");
         make();

@@ -2,6 +2,7 @@
 #include "acquisition/module.h"
 #include "acquisition/scaling.h"
 #include "fixture.h"
+#include "platform/events.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
 #include "tests/common/pty_pair.h"
@@ -489,6 +490,22 @@ TEST_F(TrendTest, RingKeptAfterAFailedSaveNeverLeaksIntoTheNextFile) {
         EXPECT_EQ(samples[i].second, "R") << i;
     }
     EXPECT_EQ(samples.back(), (std::pair<int, std::string>{0, ""}));
+}
+
+// A save that fails at the end of a test in the automatic mode reports it
+// without waiting: the receive path goes on with the next packet.
+TEST_F(TrendTest, AutomaticSaveFailureOfTheReceivePathDoesNotWait) {
+    mode(2);
+    main->Stop_Command_Click();
+    session->PrevTestStatus = "Y";
+    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    platform::EventGate::deliver([&] { automaticTest(5); });
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find("could not be saved"), std::string::npos) << dialogs.last().text;
+    EXPECT_FALSE(dialogs.last().waited);
+    main->Save_Click(); // from the menu: the box waits
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 2u);
+    EXPECT_TRUE(dialogs.last().waited);
 }
 
 // "Start Plotting" after a failed save from the menu: the next file holds the new test only.
