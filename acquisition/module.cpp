@@ -114,10 +114,8 @@ std::string MakePlotFooter(Session& s) {
     QM5275SetUp& u = s.setUp();
     QDateTime now = s.localNow();
     const QLocale& loc = platform::regionalLocale();
-    std::string date =
-        loc.toString(now.date(), QString::fromStdString(platform::longDateFormat())).toStdString();
-    std::string time =
-        loc.toString(now.time(), QString::fromStdString(platform::longTimeFormat())).toStdString();
+    std::string date = loc.toString(now.date(), QString::fromStdString(platform::longDateFormat())).toStdString();
+    std::string time = loc.toString(now.time(), QString::fromStdString(platform::longTimeFormat())).toStdString();
     return "Part #" + u.PartNumber.Text() + "  ,Set Pressure: " + u.PressReference.Text() + " PSI" +
            ",  Cal Leak: " + u.CalLeak.Text() + " SCCM" + ",  " + date + ",  " + time;
 }
