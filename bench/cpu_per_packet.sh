@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# CPU per packet of QM5275 while plotting: the simulator at the instrument's
+# rate (10 packets a second) on a pseudo-terminal, QM5275 driven by
+# qm5275-drive ("Start Plotting" pressed, the automatic mode), SECONDS of
+# plotting after a warm-up, beside an idle run of the same length (the window
+# standing, not plotting). CPU is utime + stime from /proc/<pid>/stat.
+#   bench/cpu_per_packet.sh [SECONDS] [RATE]     (default 60 s at 10 packets a second)
+# QM_BUILD_DIR chooses the build folder (default build/default). Runs under
+# Xvfb when it is installed (QM_DISPLAY=offscreen to use Qt's offscreen
+# platform instead).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo="$(pwd)"
+seconds="${1:-60}"
+rate="${2:-10}"
+build="${QM_BUILD_DIR:-$repo/build/default}"
+cmake --build "$build" --target qm5275-drive qm5275-sim >/dev/null
+
+work="$(mktemp -d)"
+. scripts/sim-lib.sh
+cleanup() {
+  stop_sim
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+run() { # run DISPLAY-MODE ARGS... : one run of the driver in a fresh home and start folder
+  rm -rf "$work/home" && mkdir -p "$work/home/Leak"
+  if [ "${QM_DISPLAY:-}" != offscreen ] && command -v xvfb-run >/dev/null; then
+    (cd "$work/home" && HOME="$work/home" QM5275_COM1="$device" QT_QPA_PLATFORM=xcb \
+      xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench/qm5275-drive" "$@")
+  else
+    (cd "$work/home" && HOME="$work/home" QM5275_COM1="$device" QT_QPA_PLATFORM=offscreen \
+      "$build/bench/qm5275-drive" "$@")
+  fi
+}
+
+start_sim "$build/sim/qm5275-sim" "$work/sim.out" --rate "$rate"
+idle="$(run cpu "$seconds" idle)"
+plot="$(run cpu "$seconds")"
+stop_sim
+field() { echo "$1" | sed -n "s/.*$2 \([0-9.]*\).*/\1/p"; }
+idle_ms="$(field "$idle" cpu_ms)"
+plot_ms="$(field "$plot" cpu_ms)"
+events="$(field "$plot" receive_events)"
+echo "idle:     $idle"
+echo "plotting: $plot"
+awk -v i="$idle_ms" -v p="$plot_ms" -v n="$events" -v s="$seconds" 'BEGIN {
+  if (n <= 0) { print "no packets were received"; exit 1 }
+  printf "CPU per packet: %.3f ms (%.3f ms above idle); idle %.3f ms per second, plotting %.3f ms per second\n",
+    p / n, (p - i) / n, i / s, p / s
+}'
