@@ -35,9 +35,11 @@ run() { # run DISPLAY-MODE ARGS... : one run of the driver in a fresh home and s
   fi
 }
 
-start_sim "$build/sim/qm5275-sim" "$work/sim.out" --rate "$rate"
+device=/dev/null # the idle run opens no port
 idle="$(run cpu "$seconds" idle)"
-plot="$(run cpu "$seconds")"
+# A fresh simulator for the plotting run: one that ran meanwhile would have a burst queued for the port.
+start_sim "$build/sim/qm5275-sim" "$work/sim.out" --rate "$rate"
+plot="$(run cpu "$seconds" || true)"
 stop_sim
 field() { echo "$1" | sed -n "s/.*$2 \([0-9.]*\).*/\1/p"; }
 idle_ms="$(field "$idle" cpu_ms)"

@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
                 const long after = rssKb();
                 std::printf("tests %ld rss_kb %ld\n", n, after);
                 std::printf("growth_kb %ld over %ld tests (%.3f KB per test); plotting restarted %d times\n",
-                            after - rssBefore, n - warmup, static_cast<double>(after - rssBefore) / (n - warmup),
-                            restarts);
+                            after - rssBefore, n - warmup,
+                            static_cast<double>(after - rssBefore) / (n - warmup), restarts);
                 QApplication::quit();
                 return;
             }

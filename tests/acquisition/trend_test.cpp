@@ -8,7 +8,9 @@
 #include "tests/common/pty_pair.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <utility>
 #include <vector>
 
@@ -532,6 +534,55 @@ TEST_F(TrendTest, StartAfterAFailedSaveBeginsAnEmptyRing) {
     ASSERT_EQ(samples.size(), 21u);
     for (std::size_t i = 0; i + 1 < samples.size(); ++i)
         EXPECT_EQ(samples[i].second, "S") << i;
+}
+
+// The paint events a widget receives, with their rectangles.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    std::vector<QRect> rects;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(e)->rect());
+        return false;
+    }
+};
+
+// The live chart repaints only the part a packet drew in, and the many
+// drawing calls that come close together are shown in one repaint.
+TEST_F(TrendTest, ChartRepaintsOnlyWhatChangedAndAtMostOncePerFrame) {
+    mode(0);
+    main->Show();
+    QWidget* chart = main->LeftRightScreen.widget();
+    ASSERT_TRUE(waitFor([&] { return chart->isVisible(); }));
+    QCoreApplication::processEvents();
+    PaintCounter paints(chart);
+    main->PlotPos = 100;
+    session->last = {99, 500, 500};
+    feed("R", "0500");
+    ASSERT_TRUE(waitFor([&] { return !paints.rects.empty(); }, std::chrono::seconds(2)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(paints.rects.size(), 1u);
+    EXPECT_LE(paints.rects[0].width(), 20) << "the whole chart was repainted for one segment";
+    EXPECT_GE(paints.rects[0].right(), static_cast<int>(101 * 771 / 770.0) - 1);
+
+    // A burst of drawing: at most one repaint per frame of the display (about 16 ms).
+    paints.rects.clear();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 200; ++i) {
+        main->LeftRightScreen.Line(i, 600, i + 1, 700, platform::rgb(0, 0, 255));
+        if (i % 20 == 0) QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(
+        waitFor([&] { return main->LeftRightScreen.pendingArea().isEmpty(); }, std::chrono::seconds(2)));
+    QCoreApplication::processEvents();
+    const double frames = static_cast<double>(t.elapsed()) / 16.0 + 2;
+    EXPECT_LE(static_cast<double>(paints.rects.size()), frames) << t.elapsed() << " ms";
+    EXPECT_GE(paints.rects.size(), 1u);
+    // What was drawn is on the screen in the end.
+    EXPECT_EQ(main->LeftRightScreen.pointColor(150, 650), platform::rgb(0, 0, 255));
 }
 
 // The real-time box's clock counts from the program's start on a monotonic
