@@ -42,13 +42,14 @@ start_sim "$build/sim/qm5275-sim" "$work/sim.out" --rate "$rate"
 plot="$(run cpu "$seconds" || true)"
 stop_sim
 field() { echo "$1" | sed -n "s/.*$2 \([0-9.]*\).*/\1/p"; }
-idle_ms="$(field "$idle" cpu_ms)"
-plot_ms="$(field "$plot" cpu_ms)"
 events="$(field "$plot" receive_events)"
 echo "idle:     $idle"
 echo "plotting: $plot"
-awk -v i="$idle_ms" -v p="$plot_ms" -v n="$events" -v s="$seconds" 'BEGIN {
-  if (n <= 0) { print "no packets were received"; exit 1 }
-  printf "CPU per packet: %.3f ms (%.3f ms above idle); idle %.3f ms per second, plotting %.3f ms per second\n",
-    p / n, (p - i) / n, i / s, p / s
-}'
+# utime + stime count whole clock ticks (10 ms); the scheduler's exact run time is given beside them.
+for kind in cpu_ms exact_cpu_ms; do
+  awk -v k="$kind" -v i="$(field "$idle" " $kind")" -v p="$(field "$plot" " $kind")" -v n="$events" -v s="$seconds" 'BEGIN {
+    if (n <= 0) { print "no packets were received"; exit 1 }
+    printf "%s: CPU per packet %.3f ms (%.3f ms above idle); idle %.3f ms per second, plotting %.3f ms per second\n",
+      (k == "cpu_ms" ? "utime+stime" : "exact run time"), p / n, (p - i) / n, i / s, p / s
+  }'
+done

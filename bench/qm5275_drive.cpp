@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,6 +45,13 @@ double cpuMs() {
         if (i == 15) stime = std::stoull(field);
     }
     return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The same, exact: the scheduler's run time of all threads of this process.
+double exactCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 long rssKb() {
@@ -92,16 +100,19 @@ int main(int argc, char** argv) {
         if (!idle) main.Stop_Command.press();
     });
     if (mode == "cpu") {
-        double cpu0 = 0, events0 = 0;
+        double cpu0 = 0, exact0 = 0, events0 = 0;
         QTimer::singleShot(3000, [&] {
             cpu0 = cpuMs();
+            exact0 = exactCpuMs();
             events0 = receiveEvents();
         });
         QTimer::singleShot(3000 + static_cast<int>(amount * 1000), [&] {
             const double cpu = cpuMs() - cpu0;
+            const double exact = exactCpuMs() - exact0;
             const double events = receiveEvents() - events0;
-            std::printf("seconds %.1f cpu_ms %.1f receive_events %.0f acquiring %d rss_kb %ld\n", amount, cpu,
-                        events, main.acquiring() ? 1 : 0, rssKb());
+            std::printf(
+                "seconds %.1f cpu_ms %.1f exact_cpu_ms %.1f receive_events %.0f acquiring %d rss_kb %ld\n",
+                amount, cpu, exact, events, main.acquiring() ? 1 : 0, rssKb());
             printMessages();
             if (!idle && !main.acquiring()) status = 1;
             QApplication::quit();
