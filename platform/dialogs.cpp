@@ -151,6 +151,17 @@ void Dialogs::showMessage(const std::string& text, Icon icon, const std::string&
 }
 
 void QtDialogs::showMessage(const std::string& text, Icon icon, const std::string& title) {
+    // A message like one still open (same title and icon: the same kind of news,
+    // as a save failing at every test) takes that box's place instead of piling up.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* open = qobject_cast<QMessageBox*>(w);
+        if (open && open->property(kShownWithoutWaiting).toBool() && open->isVisible() &&
+            open->windowTitle() == q(titleOf(title)) && open->icon() == iconOf(icon)) {
+            open->setText(q(text));
+            open->raise();
+            return;
+        }
+    }
     auto* box = new QMessageBox(iconOf(icon), q(titleOf(title)), q(text), QMessageBox::Ok, ownerWindow());
     box->setProperty(kShownWithoutWaiting, true);
     box->setAttribute(Qt::WA_DeleteOnClose);

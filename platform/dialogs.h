@@ -54,7 +54,8 @@ class QtDialogs : public Dialogs {
 public:
     Answer messageBox(const std::string& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                       const std::string& title = {}, int defaultButton = 1) override;
-    // A non-modal QMessageBox, shown and left to the user; it deletes itself when closed.
+    // A non-modal QMessageBox, shown and left to the user; it deletes itself when
+    // closed. While one of the same title and icon is open, that one shows the new text.
     void showMessage(const std::string& text, Icon icon = Icon::None, const std::string& title = {}) override;
     std::string inputBox(const std::string& prompt, const std::string& title = {},
                          const std::string& defaultText = {}) override;

@@ -455,3 +455,39 @@ TEST_F(Qm5275WithSimulator, MessageOfTheReceivePathLeftOpenHoldsNothing) {
         EXPECT_EQ(order, "ZFSR");
     }
 }
+
+// A save that fails at the end of every test (the save folder has gone) is
+// reported from the receive path without waiting, in one box that shows the
+// latest failure; plotting goes on from test to test.
+TEST_F(Qm5275WithSimulator, SaveFailingAtEveryTestShowsOneBoxAndPlottingGoesOn) {
+    const int tests = 3;
+    BoxWatcher watcher(std::chrono::minutes(5), nullptr);
+    watcher.leaveOpenFromNowOn();
+    platform::QtDialogs real;
+    makeProgram(real);
+    ASSERT_TRUE(QDir(QString::fromStdString(saveFolder)).removeRecursively());
+    startSimulator({"--rate", "20", "--tests", QString::number(tests), "--ready", "30", "--zero-time", "10",
+                    "--fill", "10", "--stab", "10", "--read", "10"});
+    main->Stop_Command.press();
+    const std::string last = acquisition::datePart(QDate::currentDate()) + "A1." + std::to_string(tests);
+    auto openBoxes = [] {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes.push_back(box);
+        return boxes;
+    };
+    auto lastReported = [&] {
+        for (QMessageBox* box : openBoxes())
+            if (box->text().toStdString().find(last) != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return lastReported() || !main->acquiring(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(main->acquiring());
+    EXPECT_TRUE(main->MSComm1.PortOpen());
+    const auto boxes = openBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(boxes[0]->isModal());
+    EXPECT_NE(boxes[0]->text().toStdString().find("could not be saved"), std::string::npos);
+    EXPECT_EQ(watcher.seen.size(), 1u);
+    main->Stop_Command.press();
+}
