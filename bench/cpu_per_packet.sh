@@ -5,7 +5,8 @@
 # plotting after a warm-up, beside an idle run of the same length (the window
 # standing, not plotting). CPU is utime + stime from /proc/<pid>/stat.
 #   bench/cpu_per_packet.sh [SECONDS] [RATE]     (default 60 s at 10 packets a second)
-# QM_BUILD_DIR chooses the build folder (default build/default). Runs under
+# QM_BUILD_DIR chooses the build folder (default build/default), QM_DRIVE another
+# qm5275-drive binary (say, of an earlier commit) to compare. Runs under
 # Xvfb when it is installed (QM_DISPLAY=offscreen to use Qt's offscreen
 # platform instead).
 set -euo pipefail
@@ -14,6 +15,7 @@ repo="$(pwd)"
 seconds="${1:-60}"
 rate="${2:-10}"
 build="${QM_BUILD_DIR:-$repo/build/default}"
+drive="${QM_DRIVE:-$build/bench/qm5275-drive}" # another build of the driver, to compare
 cmake --build "$build" --target qm5275-drive qm5275-sim >/dev/null
 
 work="$(mktemp -d)"
@@ -28,10 +30,10 @@ run() { # run DISPLAY-MODE ARGS... : one run of the driver in a fresh home and s
   rm -rf "$work/home" && mkdir -p "$work/home/Leak"
   if [ "${QM_DISPLAY:-}" != offscreen ] && command -v xvfb-run >/dev/null; then
     (cd "$work/home" && HOME="$work/home" QM5275_COM1="$device" QT_QPA_PLATFORM=xcb \
-      xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench/qm5275-drive" "$@")
+      xvfb-run -a -s "-screen 0 1024x768x24" "$drive" "$@")
   else
     (cd "$work/home" && HOME="$work/home" QM5275_COM1="$device" QT_QPA_PLATFORM=offscreen \
-      "$build/bench/qm5275-drive" "$@")
+      "$drive" "$@")
   fi
 }
 
