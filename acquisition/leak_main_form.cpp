@@ -152,9 +152,15 @@ void LeakMainForm::buildWindow() {
     MSComm1.setRThreshold(69);
     MSComm1.setInBufferSize(32766);
     MSComm1.OnComm = [this] { MSComm1_OnComm(); };
+    // Backlog builds up while a handler holds the line, so it is checked as each
+    // receive event's handler ends (MSComm1_OnComm); the timer only brings the
+    // check that follows a handler which closed the port.
     AcquisitionTimer.setEnabled(false);
-    AcquisitionTimer.setInterval(50);
-    AcquisitionTimer.Tick = guarded([this] { AcquisitionCheck(); });
+    AcquisitionTimer.setInterval(1);
+    AcquisitionTimer.Tick = guarded([this] {
+        AcquisitionTimer.setEnabled(false);
+        AcquisitionCheck();
+    });
 
     QueryUnload = [this](bool&) { Form_Unload(); };
 }
@@ -270,7 +276,9 @@ void LeakMainForm::Stop_Command_Click() {
         AcquisitionCheck();
         return;
     }
-    s_.ring.HistIndex = 0;
+    // A start begins a new recording: what the ring kept (a test whose save failed,
+    // which the menu's Save could still write until now) never goes into a later file.
+    s_.ring.empty();
     double m = leniently(s_.graphSetup().ScreenClearCountMax.Text());
     if (m < PlotColourNumber)
         PlotColourNumber = 2;
@@ -298,10 +306,7 @@ void LeakMainForm::openPort() {
                                platform::CommControl::deviceFor(port) + ") cannot be opened: " + reason);
         return;
     }
-    if (!acquiring_) {
-        acquiring_ = true;
-        AcquisitionTimer.setEnabled(true);
-    }
+    acquiring_ = true;
 }
 
 void LeakMainForm::acquisitionEndedBySelf(const std::string& why) {
@@ -330,6 +335,8 @@ void LeakMainForm::AcquisitionCheck() {
 
 void LeakMainForm::Command2_Click() {
     if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
+    // Acquisition ends at the next check, unless a start has reopened the port by then.
+    if (acquiring_) AcquisitionTimer.setEnabled(true);
     StartTime = s_.now();
     Stop_Command.setCaption("Start Plotting");
     Stop_Command.setBackColor(kLightGreen);

@@ -69,7 +69,7 @@ public:
     platform::TextBox Text3{client()};
 
     platform::CommControl MSComm1;
-    // Checks the backlog rule while acquisition is on.
+    // The acquisition check that follows a handler which closed the port.
     platform::Timer AcquisitionTimer;
 
     // Start-up and exit.

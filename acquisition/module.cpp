@@ -43,8 +43,8 @@ void CalcPlotRange(Session& s) {
     PlotTop top = plotTop(in);
     s.PlotMax = top.plotMax;
     if (top.cut)
-        s.dialogs.messageBox("At maximum Y value. Y Axis Scaling Will Be Inaccurate", platform::Buttons::OK,
-                             platform::Icon::None, "QM5275");
+        s.messages().messageBox("At maximum Y value. Y Axis Scaling Will Be Inaccurate",
+                                platform::Buttons::OK, platform::Icon::None, "QM5275");
     s.PlotMin = plotBottom(in, top.maxRaw, s.PlotMax);
 }
 

@@ -31,7 +31,7 @@ void LeakMainForm::MSComm1_OnComm() {
     LastChunk = MSComm1.PortOpen() ? MSComm1.Input() : std::string();
     Parse(PrevChunk + LastChunk);
     SerialForm& d = s_.serialForm();
-    d.Text1.setText(LastChunk + PrevChunk);
+    d.showReceived(LastChunk + PrevChunk);
     d.Text2.setText(numberText(leniently(d.Text2.Text()) + 1, '.'));
     PrevChunk = LastChunk;
     AcquisitionCheck();

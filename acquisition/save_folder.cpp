@@ -32,9 +32,9 @@ void RecoverSaveFolder(const platform::Failure& failure, platform::Dialogs& dial
         return;
     }
     try {
-        // The answer names a folder to create: one that exists already cannot be, like one
-        // whose parent is missing, and the home folder is used instead.
-        platform::makeFolder(answer);
+        // The answer names a folder to create; one that exists already is used as it is.
+        // Only a folder that can be neither created nor entered gives way to the home folder.
+        if (!platform::folderExists(answer)) platform::makeFolder(answer);
         platform::setCurrentFolder(answer);
     } catch (const platform::Failure& f) {
         dialogs.messageBox(std::string("The folder cannot be used for the leak files (") + f.what() +

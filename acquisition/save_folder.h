@@ -19,8 +19,9 @@ inline constexpr const char* kChooserRecoveryTitle = "Path Not Found";
 
 // Handles one failure by its kind: an access failure shows "Path / File access
 // error."; a missing folder asks for a folder to create (an empty answer makes
-// the home folder current; a folder that cannot be created, or exists already,
-// is reported and the home folder made current); any other failure shows nothing.
+// the home folder current; a folder that exists already is used; one that can be
+// neither created nor entered is reported and the home folder made current); any
+// other failure shows nothing.
 void RecoverSaveFolder(const platform::Failure& failure, platform::Dialogs& dialogs,
                        SaveFolderChooser& chooser, const std::string& inputTitle);
 

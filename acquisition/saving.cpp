@@ -12,7 +12,8 @@ namespace acquisition {
 void LeakMainForm::Save_Click() {
     std::string name = MakeSaveFileName(s_);
     if (name.empty()) return;
-    platform::Dialogs& dlg = s_.dialogs;
+    // From the receive path (the automatic mode) its messages do not wait for the user.
+    platform::Dialogs& dlg = s_.messages();
     if (std::string problem = plainNameProblem(name); !problem.empty()) {
         dlg.messageBox("The test cannot be saved as \"" + name + "\": " + problem +
                            ". Change the test series or the number; the samples are kept.",

@@ -1,6 +1,7 @@
 #include "acquisition/session.h"
 
 #include "acquisition/settings_windows.h"
+#include "platform/events.h"
 
 #include <QElapsedTimer>
 
@@ -14,6 +15,10 @@ Session::Session(platform::Dialogs& d) : dialogs(d) {
 }
 
 Session::~Session() = default;
+
+platform::Dialogs& Session::messages() {
+    return platform::EventGate::busy() ? static_cast<platform::Dialogs&>(nonWaiting_) : dialogs;
+}
 
 GraphSetup& Session::graphSetup() {
     if (!graphSetup_) {

@@ -6,6 +6,7 @@
 #include "acquisition/history_ring.h"
 #include "acquisition/packet.h"
 #include "acquisition/test_data_file.h"
+#include "platform/dialogs.h"
 
 #include <QDateTime>
 #include <array>
@@ -13,10 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace platform {
-class Dialogs;
-}
 
 namespace acquisition {
 
@@ -52,6 +49,10 @@ public:
     Session& operator=(const Session&) = delete;
 
     platform::Dialogs& dialogs;
+    // The dialogs for a message: inside a serial or timer handler (the receive
+    // path of a live line) its OK-only boxes are shown without waiting, so the
+    // line never backs up behind a box the user has not closed yet.
+    platform::Dialogs& messages();
     // Seconds on a monotonic clock (never jumps back at midnight).
     std::function<double()> now;
     // The local date and time (file names and footers).
@@ -95,6 +96,7 @@ public:
     std::int16_t SkipCounter = 0;
 
 private:
+    platform::NonWaitingDialogs nonWaiting_{dialogs};
     std::unique_ptr<GraphSetup> graphSetup_;
     std::unique_ptr<QM5275SetUp> setUp_;
     std::unique_ptr<StatusForm> statusForm_;

@@ -383,6 +383,21 @@ void SerialForm::Command2_Click() {
         Hist1Min.setText(numberText(z - (platform::strictly(Hist1Max.Text(), '.') - z) * 0.2, '.'));
 }
 
+void SerialForm::showReceived(std::string text) {
+    if (isVisible()) {
+        receivedWaiting_.reset();
+        Text1.setText(text);
+    } else {
+        receivedWaiting_ = std::move(text);
+    }
+}
+
+void SerialForm::showEvent(QShowEvent* event) {
+    if (receivedWaiting_) Text1.setText(*receivedWaiting_);
+    receivedWaiting_.reset();
+    SettingsWindow::showEvent(event);
+}
+
 void SerialForm::Command1_Click() {
     Hide();
 }

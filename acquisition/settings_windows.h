@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,16 @@ public:
     // "Manual Calibration": the worked example of the Y scaling.
     void Command2_Click();
     void Command1_Click();
+    // Puts the received text (the last two chunks) in Text1. Laying out those raw
+    // characters costs more than the rest of a packet, so while the window is
+    // hidden the newest text waits and goes into the box when the window is shown.
+    void showReceived(std::string text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::optional<std::string> receivedWaiting_;
 };
 
 // "Plotting Colours"

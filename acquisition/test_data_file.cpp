@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace acquisition {
@@ -21,24 +22,29 @@ std::string numbers(std::initializer_list<const std::string*> texts) {
     return line;
 }
 
+// A text field: in double quotes, with a double quote inside the text written
+// as an apostrophe, so that the field ends where the reader expects it.
+std::string textField(std::string text) {
+    std::replace(text.begin(), text.end(), '"', '\'');
+    return platform::quoted(text);
+}
+
 } // namespace
 
 std::string formatTestDataFile(const TestDataHeader& h, const HistoryRing& ring, std::int32_t tempComp) {
     platform::CrLfText t;
-    t.line(platform::quoted(h.footer));
+    t.line(textField(h.footer));
     t.line(numbers({&h.histMaxValue, &h.histMinValue, &h.flowZeroYaxisValue, &h.secPerDiv, &h.maximumFlow}));
     t.line(numbers({&h.partNumber, &h.fillTime, &h.stabTime, &h.readTime, &h.version, &h.flowSlopeLim,
                     &h.pressReference}));
     t.line(numbers({&h.leakLimit, &h.calLeak, &h.flowZero, &h.flowNegLimit, &h.pressureTol, &h.timeBase}));
-    t.line(numbers({&h.maxSlope, &h.tcFactor, &h.minFlow, &h.zeroTime}) + "," +
-           platform::quoted(h.testSeries));
+    t.line(numbers({&h.maxSlope, &h.tcFactor, &h.minFlow, &h.zeroTime}) + "," + textField(h.testSeries));
     const std::string comp = std::to_string(tempComp);
     for (int i = 0; i <= ring.HistCount; ++i) {
         std::int16_t pos = i < ring.slotCount() ? ring.HistPlotPos[i] : 0;
         std::int16_t value = i < ring.slotCount() ? ring.HistValue[i] : 0;
         std::string status = i < ring.slotCount() ? ring.HistStatus[i] : std::string();
-        t.line(std::to_string(pos) + "," + std::to_string(value) + "," + comp + "," +
-               platform::quoted(status));
+        t.line(std::to_string(pos) + "," + std::to_string(value) + "," + comp + "," + textField(status));
     }
     return t.text();
 }

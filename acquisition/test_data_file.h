@@ -2,7 +2,8 @@
 // The test data file: five header lines (footer; chart values; three lines of
 // test parameters ending with the test series) and one sample line per ring
 // slot 0 to HistCount. Numbers with "." as the decimal point, texts in double
-// quotes, CR LF after each line. Also the header values of the last file read
+// quotes (a double quote inside a text written as an apostrophe), CR LF after
+// each line. Also the header values of the last file read
 // and the pieces of a file's name.
 #include "acquisition/history_ring.h"
 

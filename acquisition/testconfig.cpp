@@ -4,6 +4,9 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace acquisition {
@@ -34,6 +37,31 @@ std::int16_t int16Of(const std::string& field) {
     }
 }
 
+// The full-scale flow as a single-precision number. A value beyond that range,
+// or one that is no finite number at all ("inf", "nan"), stands above every
+// full scale (below it when negative): it becomes the largest single value of
+// its sign, which the set-up box clamps like any other value beyond its range.
+float fullScaleOf(const std::string& field) {
+    constexpr float top = std::numeric_limits<float>::max();
+    std::string t = trimmed(field);
+    for (char& ch : t)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const bool negative = !t.empty() && t[0] == '-';
+    const std::string word = !t.empty() && (t[0] == '-' || t[0] == '+') ? t.substr(1) : t;
+    if (word == "inf" || word == "infinity" || word == "nan") return negative && word != "nan" ? -top : top;
+    double v = 0;
+    try {
+        v = platform::strictly(t, '.');
+    } catch (const platform::Failure& f) {
+        // Beyond even double precision: its sign (or a tiny value's 0) from the C reader.
+        if (f.kind() != platform::FailureKind::Overflow) return 0;
+        v = std::strtod(t.c_str(), nullptr);
+    }
+    if (v > top) return top;
+    if (v < -top) return -top;
+    return static_cast<float>(v);
+}
+
 } // namespace
 
 TestConfig parseTestConfig(const std::string& text) {
@@ -51,7 +79,7 @@ TestConfig parseTestConfig(const std::string& text) {
     }
     c.valuesRead = n;
     if (n > 0) c.trendMode = int16Of(fields[0]);
-    if (n > 1) c.maximumFlow = static_cast<float>(number(fields[1]).value_or(0));
+    if (n > 1) c.maximumFlow = fullScaleOf(fields[1]);
     if (n > 2) c.screenClearCount = int16Of(fields[2]);
     if (n > 3) c.port = int16Of(fields[3]);
     if (n > 4) c.leakLimitLine = int16Of(fields[4]);

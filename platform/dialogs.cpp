@@ -31,6 +31,19 @@ std::string Dialogs::titleOf(const std::string& title) {
 
 namespace {
 
+// Marks a box shown without waiting: no other box takes it as its owner, since
+// it goes (and would take its children with it) whenever the user closes it.
+const char* const kShownWithoutWaiting = "shownWithoutWaiting";
+
+// The window that owns a new box: the active one, or the window under a box
+// shown without waiting.
+QWidget* ownerWindow() {
+    QWidget* w = QApplication::activeWindow();
+    while (w && w->property(kShownWithoutWaiting).toBool())
+        w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return w;
+}
+
 QString q(const std::string& t) {
     return QString::fromStdString(t);
 }
@@ -93,7 +106,7 @@ QStringList nameFilters(const std::string& filter) {
 }
 
 std::optional<std::string> runFileDialog(const FileDialogOptions& o, bool save) {
-    QFileDialog dialog(QApplication::activeWindow(), q(Dialogs::titleOf(o.title)));
+    QFileDialog dialog(ownerWindow(), q(Dialogs::titleOf(o.title)));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save || !o.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -133,10 +146,34 @@ std::optional<std::string> runFileDialog(const FileDialogOptions& o, bool save) 
 
 } // namespace
 
+void Dialogs::showMessage(const std::string& text, Icon icon, const std::string& title) {
+    messageBox(text, Buttons::OK, icon, title);
+}
+
+void QtDialogs::showMessage(const std::string& text, Icon icon, const std::string& title) {
+    // A message like one still open (same title and icon: the same kind of news,
+    // as a save failing at every test) takes that box's place instead of piling up.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* open = qobject_cast<QMessageBox*>(w);
+        if (open && open->property(kShownWithoutWaiting).toBool() && open->isVisible() &&
+            open->windowTitle() == q(titleOf(title)) && open->icon() == iconOf(icon)) {
+            open->setText(q(text));
+            open->raise();
+            return;
+        }
+    }
+    auto* box = new QMessageBox(iconOf(icon), q(titleOf(title)), q(text), QMessageBox::Ok, ownerWindow());
+    box->setProperty(kShownWithoutWaiting, true);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    box->show();
+}
+
 Answer QtDialogs::messageBox(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
                              int defaultButton) {
-    QMessageBox box(iconOf(icon), q(titleOf(title)), q(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(iconOf(icon), q(titleOf(title)), q(text), QMessageBox::NoButton, ownerWindow());
     const auto defs = buttonsOf(buttons);
     for (const auto& d : defs)
         box.addButton(d.button);
@@ -154,7 +191,7 @@ Answer QtDialogs::messageBox(const std::string& text, Buttons buttons, Icon icon
 
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) {
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(ownerWindow());
     dialog.setWindowTitle(q(titleOf(title)));
     dialog.setLabelText(q(prompt));
     dialog.setTextValue(q(defaultText));
@@ -209,6 +246,12 @@ Answer ScriptedDialogs::messageBox(const std::string& text, Buttons buttons, Ico
     return (*list)[static_cast<std::size_t>(i)];
 }
 
+void ScriptedDialogs::showMessage(const std::string& text, Icon icon, const std::string& title) {
+    Question q{Kind::MessageBox, titleOf(title), text, Buttons::OK, icon, 1, {}, {}};
+    q.waited = false;
+    asked_.push_back(q);
+}
+
 std::string ScriptedDialogs::inputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) {
     Question q{Kind::InputBox, titleOf(title), prompt, Buttons::OKCancel, Icon::None, 1, defaultText, {}};
@@ -236,7 +279,8 @@ std::optional<std::string> withDefaultExt(std::optional<std::string> path, const
 } // namespace
 
 std::optional<std::string> ScriptedDialogs::fileAnswer(Kind kind, const FileDialogOptions& options) {
-    asked_.push_back(Question{kind, titleOf(options.title), {}, Buttons::OKCancel, Icon::None, 1, {}, options});
+    asked_.push_back(
+        Question{kind, titleOf(options.title), {}, Buttons::OKCancel, Icon::None, 1, {}, options});
     if (files_.empty()) return std::nullopt;
     auto f = files_.front();
     files_.pop_front();
@@ -249,6 +293,32 @@ std::optional<std::string> ScriptedDialogs::openFile(const FileDialogOptions& op
 
 std::optional<std::string> ScriptedDialogs::saveFile(const FileDialogOptions& options) {
     return fileAnswer(Kind::SaveFile, options);
+}
+
+// ---------------------------------------------------------------- NonWaitingDialogs
+
+Answer NonWaitingDialogs::messageBox(const std::string& text, Buttons buttons, Icon icon,
+                                     const std::string& title, int defaultButton) {
+    if (buttons != Buttons::OK) return inner_.messageBox(text, buttons, icon, title, defaultButton);
+    inner_.showMessage(text, icon, title);
+    return Answer::OK;
+}
+
+void NonWaitingDialogs::showMessage(const std::string& text, Icon icon, const std::string& title) {
+    inner_.showMessage(text, icon, title);
+}
+
+std::string NonWaitingDialogs::inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) {
+    return inner_.inputBox(prompt, title, defaultText);
+}
+
+std::optional<std::string> NonWaitingDialogs::openFile(const FileDialogOptions& options) {
+    return inner_.openFile(options);
+}
+
+std::optional<std::string> NonWaitingDialogs::saveFile(const FileDialogOptions& options) {
+    return inner_.saveFile(options);
 }
 
 } // namespace platform

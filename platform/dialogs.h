@@ -31,6 +31,11 @@ public:
     // defaultButton counts the buttons from 1. An empty title shows the program's title.
     virtual Answer messageBox(const std::string& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                               const std::string& title = {}, int defaultButton = 1) = 0;
+    // An OK-only message box shown without waiting for the user: it stays open
+    // while the program goes on, and closes by its OK. For handlers on a live
+    // line (a serial or timer handler), which must never wait for the user. A
+    // service that cannot show a box so asks it as a message box.
+    virtual void showMessage(const std::string& text, Icon icon = Icon::None, const std::string& title = {});
     // The answer, or an empty text after Cancel.
     virtual std::string inputBox(const std::string& prompt, const std::string& title = {},
                                  const std::string& defaultText = {}) = 0;
@@ -49,6 +54,9 @@ class QtDialogs : public Dialogs {
 public:
     Answer messageBox(const std::string& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                       const std::string& title = {}, int defaultButton = 1) override;
+    // A non-modal QMessageBox, shown and left to the user; it deletes itself when
+    // closed. While one of the same title and icon is open, that one shows the new text.
+    void showMessage(const std::string& text, Icon icon = Icon::None, const std::string& title = {}) override;
     std::string inputBox(const std::string& prompt, const std::string& title = {},
                          const std::string& defaultText = {}) override;
     std::optional<std::string> openFile(const FileDialogOptions& options) override;
@@ -67,6 +75,7 @@ public:
         int defaultButton = 1;
         std::string defaultText;
         FileDialogOptions file;
+        bool waited = true; // false for a message shown without waiting (showMessage)
     };
 
     // Scripted answers, taken in order by the kind of question. With none
@@ -84,6 +93,8 @@ public:
 
     Answer messageBox(const std::string& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                       const std::string& title = {}, int defaultButton = 1) override;
+    // Recorded as an OK-only message box that was not waited for; it takes no scripted answer.
+    void showMessage(const std::string& text, Icon icon = Icon::None, const std::string& title = {}) override;
     std::string inputBox(const std::string& prompt, const std::string& title = {},
                          const std::string& defaultText = {}) override;
     std::optional<std::string> openFile(const FileDialogOptions& options) override;
@@ -95,6 +106,25 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::string> inputs_;
     std::deque<std::optional<std::string>> files_;
+};
+
+// The questions of another service, except that its OK-only message boxes are
+// shown without waiting (showMessage) and answered OK at once: what a handler
+// on a live line asks through it never holds the line. Questions that need an
+// answer (more than one button, input boxes, file dialogs) still wait.
+class NonWaitingDialogs : public Dialogs {
+public:
+    explicit NonWaitingDialogs(Dialogs& inner) : inner_(inner) {}
+    Answer messageBox(const std::string& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+                      const std::string& title = {}, int defaultButton = 1) override;
+    void showMessage(const std::string& text, Icon icon = Icon::None, const std::string& title = {}) override;
+    std::string inputBox(const std::string& prompt, const std::string& title = {},
+                         const std::string& defaultText = {}) override;
+    std::optional<std::string> openFile(const FileDialogOptions& options) override;
+    std::optional<std::string> saveFile(const FileDialogOptions& options) override;
+
+private:
+    Dialogs& inner_;
 };
 
 } // namespace platform

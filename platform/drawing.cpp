@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
@@ -23,20 +25,31 @@ QColor qcolor(Color c) {
 // The widget of a picture box: shows the box's image.
 class ImageView : public QWidget {
 public:
-    ImageView(QWidget* parent, const QImage* image) : QWidget(parent), image_(image) {
+    ImageView(QWidget* parent, const QImage* image, QElapsedTimer* painted)
+        : QWidget(parent), image_(image), painted_(painted) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
+        painted_->start();
         QPainter p(this);
-        p.fillRect(event->rect(), palette().window());
-        p.drawImage(0, 0, *image_);
+        const QRect r = event->rect();
+        const QRect inImage = r & image_->rect();
+        if (inImage != r) p.fillRect(r, palette().window());
+        if (!inImage.isEmpty()) p.drawImage(inImage.topLeft(), *image_, inImage);
     }
 
 private:
     const QImage* image_;
+    QElapsedTimer* painted_;
 };
+
+// The device pixels a stroke of this pen width may touch around a shape.
+QRectF penArea(const QRectF& shape, int penWidth) {
+    const double m = penWidth / 2.0 + 2;
+    return shape.adjusted(-m, -m, m, m);
+}
 
 std::string& defaultPdf() {
     static std::string path;
@@ -93,10 +106,11 @@ void DrawingSurface::applyFont(QPainter& p) const {
 void DrawingSurface::Line(double x1, double y1, double x2, double y2, Color color) {
     QPainter& p = painter();
     p.setPen(QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap));
-    p.drawLine(QPointF(toDeviceX(x1), toDeviceY(y1)), QPointF(toDeviceX(x2), toDeviceY(y2)));
+    const QPointF a(toDeviceX(x1), toDeviceY(y1)), b(toDeviceX(x2), toDeviceY(y2));
+    p.drawLine(a, b);
     curX_ = x2;
     curY_ = y2;
-    changed();
+    changed(penArea(QRectF(a, b).normalized(), drawWidth_));
 }
 
 void DrawingSurface::LineTo(double x2, double y2, Color color) {
@@ -116,16 +130,17 @@ void DrawingSurface::Box(double x1, double y1, double x2, double y2, Color color
     }
     curX_ = x2;
     curY_ = y2;
-    changed();
+    changed(penArea(r, filled ? 0 : drawWidth_));
 }
 
 void DrawingSurface::PSet(double x, double y, Color color) {
     QPainter& p = painter();
     p.setPen(QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap));
-    p.drawPoint(QPointF(toDeviceX(x), toDeviceY(y)));
+    const QPointF at(toDeviceX(x), toDeviceY(y));
+    p.drawPoint(at);
     curX_ = x;
     curY_ = y;
-    changed();
+    changed(penArea(QRectF(at, at), drawWidth_));
 }
 
 void DrawingSurface::Print(const std::string& text, bool newLine) {
@@ -143,7 +158,10 @@ void DrawingSurface::Print(const std::string& text, bool newLine) {
     } else {
         curX_ += fromDeviceW(m.horizontalAdvance(t));
     }
-    changed();
+    // The text's box, with room for glyphs that reach beyond their advance.
+    changed(penArea(m.boundingRect(t).translated(at.x(), at.y() + m.ascent()) |
+                        QRectF(at, QSizeF(m.horizontalAdvance(t), m.height())),
+                    static_cast<int>(m.height())));
 }
 
 double DrawingSurface::TextWidth(const std::string& text) const {
@@ -161,11 +179,14 @@ double DrawingSurface::TextHeight(const std::string& text) const {
 // ---------------------------------------------------------------- PictureBox
 
 PictureBox::PictureBox(QWidget* parent, int widthPixels, int heightPixels)
-    : Control(new ImageView(parent, &image_)) {
+    : Control(new ImageView(parent, &image_, &lastFrame_)), frame_(std::make_unique<QTimer>()) {
+    frame_->setSingleShot(true);
+    QObject::connect(frame_.get(), &QTimer::timeout, [this] { showFrame(); });
     setSizePixels(widthPixels, heightPixels);
 }
 
 PictureBox::~PictureBox() {
+    frame_->stop();
     painter_.reset();
 }
 
@@ -195,7 +216,7 @@ void PictureBox::Cls() {
     }
     setCurrentX(0);
     setCurrentY(0);
-    widget()->update();
+    scheduleFrame(image_.rect());
 }
 
 Color PictureBox::pointColor(double x, double y) const {
@@ -222,10 +243,32 @@ QPainter& PictureBox::painter() {
     return *painter_;
 }
 
-void PictureBox::changed() {
+void PictureBox::changed(const QRectF& deviceArea) {
     // Each drawing call ends its painting, so the image is whole between calls.
     painter_.reset();
-    widget()->update();
+    scheduleFrame(deviceArea.toAlignedRect() & image_.rect());
+}
+
+void PictureBox::scheduleFrame(const QRect& area) {
+    if (area.isEmpty()) return;
+    pending_ |= area;
+    if (frame_->isActive()) return;
+    // Shown now when the last frame is older than a frame of the display, else
+    // when that frame has passed.
+    const QScreen* screen = widget()->screen();
+    const double rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
+    const qint64 frameMs = static_cast<qint64>(1000 / rate);
+    const qint64 since = lastFrame_.isValid() ? lastFrame_.elapsed() : frameMs;
+    if (since >= frameMs)
+        showFrame(); // painted with whatever else the window repaints after this handler
+    else
+        frame_->start(static_cast<int>(frameMs - since));
+}
+
+void PictureBox::showFrame() {
+    const QRect area = pending_;
+    pending_ = QRect();
+    widget()->update(area);
 }
 
 // ---------------------------------------------------------------- PrinterPage

@@ -3,8 +3,10 @@
 // printer page share one set of drawing calls.
 #include "platform/controls.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 class QPainter;
 class QPaintDevice;
 class QPrinter;
+class QTimer;
 
 namespace platform {
 
@@ -72,7 +75,8 @@ protected:
     virtual QPainter& painter() = 0;
     // The device whose font metrics measure text (no painting starts).
     virtual const QPaintDevice* paintDevice() const { return nullptr; }
-    virtual void changed() {}
+    // A drawing call painted inside this rectangle (device units).
+    virtual void changed(const QRectF& /*deviceArea*/) {}
     QFont font() const;
     double toDeviceX(double x) const;
     double toDeviceY(double y) const;
@@ -92,6 +96,9 @@ private:
 };
 
 // A picture box: drawing goes into a persistent image, which the widget shows.
+// The image changes at once; the screen shows the changes at most once a frame
+// of the display (about 60 times a second), repainting only the rectangle
+// that was drawn in since the last frame.
 class PictureBox : public Control, public DrawingSurface {
 public:
     explicit PictureBox(QWidget* parent, int widthPixels = 100, int heightPixels = 100);
@@ -114,16 +121,24 @@ public:
     double deviceWidth() const override;
     double deviceHeight() const override;
 
+    // What waits to be shown at the next frame (empty when nothing does).
+    QRect pendingArea() const { return pending_; }
+
 protected:
     QPainter& painter() override;
     const QPaintDevice* paintDevice() const override;
-    void changed() override;
+    void changed(const QRectF& deviceArea) override;
 
 private:
+    void scheduleFrame(const QRect& area);
+    void showFrame();
     QImage image_;
     QImage background_;
     Color back_ = 0xFFFFFF;
     std::unique_ptr<QPainter> painter_;
+    QRect pending_;
+    std::unique_ptr<QTimer> frame_;
+    QElapsedTimer lastFrame_; // since the widget last painted
 };
 
 struct PrinterInfo {

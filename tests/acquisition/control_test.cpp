@@ -135,7 +135,14 @@ TEST_F(ControlTest, ReceiveEventsJoinTheChunksAndDecodeAfterTheFirstTwo) {
     pty.send(cc);
     ASSERT_TRUE(waitFor([&] { return u().PartNumber.Text() != "none"; }));
     EXPECT_EQ(u().PartNumber.Text(), "12"); // the older chunk comes first
-    EXPECT_EQ(d().Text1.Text(), cc + cb);   // the diagnostics show the newer first
+    d().Show();
+    EXPECT_EQ(d().Text1.Text(), cc + cb); // the diagnostics show the newer first
+    // While the window is open its box follows every event.
+    Pkt e = base;
+    e.part = "14";
+    const std::string ce = e.text() + "\r\n";
+    pty.send(ce);
+    ASSERT_TRUE(waitFor([&] { return d().Text1.Text() == ce + cc; }));
 }
 
 TEST_F(ControlTest, BacklogEndsAcquisitionWithAMessage) {

@@ -6,9 +6,11 @@
 #include "acquisition/test_data_file.h"
 #include "acquisition/testconfig.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace acquisition;
 
@@ -266,6 +268,35 @@ TEST(TestDataFileFormat, EmptyRingGivesSixLinesAndAWrappedRing771SampleLines) {
     std::string text = formatTestDataFile(h, r, -3);
     EXPECT_EQ(lines(text), 5 + 771);
     EXPECT_NE(text.find("0,0,-3,\"\"\r\n", text.size() - 14), std::string::npos);
+}
+
+// A double quote in a text (the footer's packet columns, the test series, a
+// status letter) is written as an apostrophe: the field reader takes every
+// field of the file where it was written.
+TEST(TestDataFileFormat, DoubleQuotesInTextsAreWrittenAsApostrophes) {
+    TestDataHeader h;
+    h.footer = "Part #0\"  ,Set Pressure: 1\"0 PSI,  Cal Leak: \"\" SCCM";
+    h.testSeries = "A\"1,B";
+    h.maximumFlow = "10";
+    h.zeroTime = "1";
+    HistoryRing r;
+    r.create(770);
+    r.record(0, 500, "\"");
+    r.record(1, 510, "R");
+    std::string text = formatTestDataFile(h, r, 7);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "\"Part #0'  ,Set Pressure: 1'0 PSI,  Cal Leak: '' SCCM\"");
+    platform::FieldReader reader(text);
+    std::vector<std::string> fields;
+    while (!reader.atEnd())
+        fields.push_back(reader.next());
+    ASSERT_EQ(fields.size(), 1u + 5 + 7 + 6 + 5 + 3 * 4);
+    EXPECT_EQ(fields[0], "Part #0'  ,Set Pressure: 1'0 PSI,  Cal Leak: '' SCCM");
+    EXPECT_EQ(fields[5], "10"); // line 2 ends with the full-scale flow
+    EXPECT_EQ(fields[22], "1"); // line 5: the zero time, then the test series
+    EXPECT_EQ(fields[23], "A'1,B");
+    const std::vector<std::string> samples(fields.begin() + 24, fields.end());
+    EXPECT_EQ(samples,
+              (std::vector<std::string>{"0", "500", "7", "'", "1", "510", "7", "R", "0", "0", "7", ""}));
 }
 
 TEST(SaveFileName, DatePartAndNumbering) {

@@ -2,6 +2,7 @@
 // real windows.
 #include "acquisition/module.h"
 #include "fixture.h"
+#include "platform/events.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
 
@@ -232,6 +233,20 @@ TEST_F(ScalingWindowsTest, RangeAboveTheTopIsCutWithAMessage) {
     ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
     EXPECT_EQ(dialogs.last().text, "At maximum Y value. Y Axis Scaling Will Be Inaccurate");
     EXPECT_EQ(dialogs.last().title, "QM5275");
+}
+
+// Raised from inside a serial or timer handler (the read start on a live line)
+// the message is shown without waiting; elsewhere (start-up, the Rescale
+// button) the box waits for its OK as before.
+TEST_F(ScalingWindowsTest, RangeCutMessageOfTheReceivePathDoesNotWait) {
+    u().MaximumFlow.setText("500");
+    platform::EventGate::deliver([&] { CalcPlotRange(*session); });
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_EQ(dialogs.last().text, "At maximum Y value. Y Axis Scaling Will Be Inaccurate");
+    EXPECT_FALSE(dialogs.last().waited);
+    CalcPlotRange(*session);
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 2u);
+    EXPECT_TRUE(dialogs.last().waited);
 }
 
 // The top is set and its message shown before the bottom is worked out; a

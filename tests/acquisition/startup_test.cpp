@@ -59,6 +59,30 @@ TEST_F(StartupTest, ClampsAndUnknownCodesKeepTheDesign) {
     }
 }
 
+// A full-scale flow beyond single precision or no finite number at all is
+// clamped like 12000: the box, the Y labels and the file written back say 9999
+// (one below every full scale says 0).
+TEST_F(StartupTest, FullScaleBeyondSinglePrecisionIsClamped) {
+    struct Case {
+        const char* flow;
+        const char* shown;
+    } cases[] = {{"1E39", "9999"}, {"3.5E38", "9999"}, {"1E400", "9999"}, {"inf", "9999"},
+                 {"nan", "9999"},  {"-1E39", "0"},     {"-inf", "0"},     {"1E-400", "0"}};
+    for (const Case& c : cases) {
+        writeConfig(std::string("3,") + c.flow + ",8,1,1\r\n14,0,8,9,10,11,12,13\r\n");
+        make();
+        EXPECT_EQ(u().MaximumFlow.Text(), c.shown) << c.flow;
+        EXPECT_EQ(main->Axis[10]->Caption(), c.shown) << c.flow;
+        if (std::string(c.shown) == "9999") {
+            EXPECT_EQ(main->Axis[1]->Caption(), "999.9") << c.flow;
+        }
+        main->Exit_Click();
+        EXPECT_EQ(platform::readFile(platform::joinPath(startFolder, "testconfig.txt")),
+                  std::string("3,") + c.shown + ",8,1,1\r\n14,0,8,9,10,11,12,13\r\n")
+            << c.flow;
+    }
+}
+
 TEST_F(StartupTest, MissingFileKeepsTheDesignValues) {
     make();
     EXPECT_EQ(u().MaximumFlow.Text(), "10");
@@ -162,10 +186,10 @@ TEST_F(StartupTest, EmptyAnswerMakesTheHomeFolderTheSaveFolder) {
 }
 
 TEST_F(StartupTest, FolderThatCannotBeMadeGivesAMessageAndTheHomeFolder) {
-    // A missing parent, and a folder that exists already: neither can be created.
-    std::string existing = platform::joinPath(home, "Existing");
-    QDir().mkpath(QString::fromStdString(existing));
-    for (const std::string& answer : {platform::joinPath(home, "missing/parent/Tests"), existing}) {
+    // A missing parent, and a file of that name: neither can be created nor entered.
+    std::string file = platform::joinPath(home, "AFile");
+    platform::replaceFile(file, "x\r\n");
+    for (const std::string& answer : {platform::joinPath(home, "missing/parent/Tests"), file}) {
         dialogs.clear();
         dialogs.type(answer);
         make(true, false);
@@ -177,6 +201,19 @@ TEST_F(StartupTest, FolderThatCannotBeMadeGivesAMessageAndTheHomeFolder) {
         EXPECT_EQ(platform::currentFolder(), home) << answer;
         EXPECT_EQ(chooser->SelectedPath.Text(), home) << answer;
     }
+}
+
+// An answer naming a folder that exists already is the save folder, without a message.
+TEST_F(StartupTest, ExistingFolderAnsweredBecomesTheSaveFolder) {
+    std::string existing = platform::joinPath(home, "Existing");
+    QDir().mkpath(QString::fromStdString(existing));
+    dialogs.type(existing);
+    make(true, false);
+    EXPECT_EQ(dialogs.count(Kind::InputBox), 1u);
+    EXPECT_EQ(dialogs.count(Kind::MessageBox), 0u);
+    EXPECT_EQ(platform::currentFolder(), existing);
+    EXPECT_EQ(chooser->SelectedPath.Text(), existing);
+    EXPECT_EQ(chooser->Dir1.Path(), existing);
 }
 
 // Exit writes back each trend mode, port and leak-limit box value as read.

@@ -2,11 +2,17 @@
 #include "acquisition/module.h"
 #include "acquisition/scaling.h"
 #include "fixture.h"
+#include "platform/events.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
 #include "tests/common/pty_pair.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
+#include <utility>
+#include <vector>
 
 using namespace testsupport;
 using namespace acquisition;
@@ -28,6 +34,7 @@ protected:
         Qm5275Test::TearDown();
     }
     void mode(int i) { main->Trend_Screen_Item_Click(i); }
+    void automaticTest(int reads);
     // Continuous mode on the range 400..1000 with the leak-limit line at 5 of
     // a full-scale flow of 10, which puts it at height 750.
     void leakLimitChart() {
@@ -424,6 +431,158 @@ TEST_F(TrendTest, ReArmRestartsTheTraceWhenItsSampleIsNotDrawn) {
     EXPECT_EQ(session->last.LastX, 0);
     EXPECT_EQ(session->last.LastY, 0);
     EXPECT_EQ(main->Stop_Command.Caption(), "Stop Plotting");
+}
+
+// The sample lines of a saved test: position and status of each.
+std::vector<std::pair<int, std::string>> samplesOf(const std::string& path) {
+    platform::FieldReader r = platform::FieldReader::fromFile(path);
+    for (int i = 0; i < 1 + 5 + 7 + 6 + 5; ++i)
+        r.next();
+    std::vector<std::pair<int, std::string>> out;
+    while (!r.atEnd()) {
+        int pos = std::stoi(r.next());
+        r.next();
+        r.next();
+        out.emplace_back(pos, r.next());
+    }
+    return out;
+}
+
+// One test in the automatic mode: ready, fill (the re-arm), `reads` read samples, ready (the save);
+// more than 770 samples wrap the ring.
+void TrendTest::automaticTest(int reads) {
+    feed("Y");
+    feed("F", "0600");
+    for (int i = 0; i < reads; ++i)
+        feed("R", "0610");
+    feed("Y");
+}
+
+// A test whose save failed stays in the ring for the menu's Save until
+// plotting starts again; from then on a file holds only what came since.
+TEST_F(TrendTest, RingKeptAfterAFailedSaveNeverLeaksIntoTheNextFile) {
+    mode(2);
+    main->Stop_Command_Click();
+    session->PrevTestStatus = "Y";
+    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    automaticTest(800); // test A fills and wraps the ring; its save fails
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    ASSERT_EQ(session->ring.HistCount, 770);
+    QDir().mkpath(QString::fromStdString(saveFolder));
+    QDir::setCurrent(QString::fromStdString(saveFolder));
+    // Saved from the menu before the next start: test A whole.
+    main->Save_Click();
+    const std::string a = platform::joinPath(saveFolder, "0604A1.2");
+    ASSERT_TRUE(platform::fileExists(a));
+    EXPECT_EQ(samplesOf(a).size(), 771u);
+
+    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    automaticTest(800); // fails again
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 2u) << dialogs.last().text;
+    QDir().mkpath(QString::fromStdString(saveFolder));
+    QDir::setCurrent(QString::fromStdString(saveFolder));
+    automaticTest(80); // test B after the re-arm, saved
+    const std::string b = platform::joinPath(saveFolder, "0604A1.4");
+    ASSERT_TRUE(platform::fileExists(b));
+    auto samples = samplesOf(b);
+    // The 80 read samples (the first of them in the re-armed fill sample's slot), the empty slot.
+    ASSERT_EQ(samples.size(), 81u);
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        EXPECT_EQ(samples[i].first, static_cast<int>(i)) << i;
+        EXPECT_EQ(samples[i].second, "R") << i;
+    }
+    EXPECT_EQ(samples.back(), (std::pair<int, std::string>{0, ""}));
+}
+
+// A save that fails at the end of a test in the automatic mode reports it
+// without waiting: the receive path goes on with the next packet.
+TEST_F(TrendTest, AutomaticSaveFailureOfTheReceivePathDoesNotWait) {
+    mode(2);
+    main->Stop_Command_Click();
+    session->PrevTestStatus = "Y";
+    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    platform::EventGate::deliver([&] { automaticTest(5); });
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find("could not be saved"), std::string::npos) << dialogs.last().text;
+    EXPECT_FALSE(dialogs.last().waited);
+    main->Save_Click(); // from the menu: the box waits
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 2u);
+    EXPECT_TRUE(dialogs.last().waited);
+}
+
+// "Start Plotting" after a failed save from the menu: the next file holds the new test only.
+TEST_F(TrendTest, StartAfterAFailedSaveBeginsAnEmptyRing) {
+    mode(1);
+    main->Stop_Command_Click();
+    for (int i = 0; i < 800; ++i)
+        feed("R", "0610");
+    main->Stop_Command_Click(); // stop
+    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    dialogs.type("1");
+    main->Save_Click();
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    ASSERT_EQ(session->ring.HistCount, 770);
+    QDir().mkpath(QString::fromStdString(saveFolder));
+    QDir::setCurrent(QString::fromStdString(saveFolder));
+    main->Stop_Command_Click(); // start again
+    for (int i = 0; i < 20; ++i)
+        feed("S", "0610");
+    main->Stop_Command_Click();
+    dialogs.type("2");
+    main->Save_Click();
+    auto samples = samplesOf(platform::joinPath(saveFolder, "0604A1.2"));
+    ASSERT_EQ(samples.size(), 21u);
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i)
+        EXPECT_EQ(samples[i].second, "S") << i;
+}
+
+// The paint events a widget receives, with their rectangles.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    std::vector<QRect> rects;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(e)->rect());
+        return false;
+    }
+};
+
+// The live chart repaints only the part a packet drew in, and the many
+// drawing calls that come close together are shown in one repaint.
+TEST_F(TrendTest, ChartRepaintsOnlyWhatChangedAndAtMostOncePerFrame) {
+    mode(0);
+    main->Show();
+    QWidget* chart = main->LeftRightScreen.widget();
+    ASSERT_TRUE(waitFor([&] { return chart->isVisible(); }));
+    QCoreApplication::processEvents();
+    PaintCounter paints(chart);
+    main->PlotPos = 100;
+    session->last = {99, 500, 500};
+    feed("R", "0500");
+    ASSERT_TRUE(waitFor([&] { return !paints.rects.empty(); }, std::chrono::seconds(2)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(paints.rects.size(), 1u);
+    EXPECT_LE(paints.rects[0].width(), 20) << "the whole chart was repainted for one segment";
+    EXPECT_GE(paints.rects[0].right(), static_cast<int>(101 * 771 / 770.0) - 1);
+
+    // A burst of drawing: at most one repaint per frame of the display (about 16 ms).
+    paints.rects.clear();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 200; ++i) {
+        main->LeftRightScreen.Line(i, 600, i + 1, 700, platform::rgb(0, 0, 255));
+        if (i % 20 == 0) QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(
+        waitFor([&] { return main->LeftRightScreen.pendingArea().isEmpty(); }, std::chrono::seconds(2)));
+    QCoreApplication::processEvents();
+    const double frames = static_cast<double>(t.elapsed()) / 16.0 + 2;
+    EXPECT_LE(static_cast<double>(paints.rects.size()), frames) << t.elapsed() << " ms";
+    EXPECT_GE(paints.rects.size(), 1u);
+    // What was drawn is on the screen in the end.
+    EXPECT_EQ(main->LeftRightScreen.pointColor(150, 650), platform::rgb(0, 0, 255));
 }
 
 // The real-time box's clock counts from the program's start on a monotonic

@@ -14,12 +14,17 @@
 #include "testfiles/load_form.h"
 #include "tests/common/pty_pair.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -94,9 +99,10 @@ protected:
         ASSERT_FALSE(device.empty());
         testsupport::mapComPort(1, device);
     }
-    // QM5275 as main.cpp builds it, with scripted dialogs.
-    void makeProgram() {
-        session = std::make_unique<acquisition::Session>(dialogs);
+    // QM5275 as main.cpp builds it, with scripted dialogs (or the given ones).
+    void makeProgram() { makeProgram(dialogs); }
+    void makeProgram(platform::Dialogs& with) {
+        session = std::make_unique<acquisition::Session>(with);
         main = std::make_unique<acquisition::LeakMainForm>(*session);
         chooser = std::make_unique<testfiles::LoadForm>(*session);
         session->chooser = chooser.get();
@@ -216,7 +222,7 @@ TEST_F(Qm5275WithSimulator, AutomaticModeSavesOneFilePerTest) {
 
 TEST_F(Qm5275WithSimulator, OlderFirmwareAtOneSecondPerCountWithStabZero) {
     makeProgram();
-    startSimulator({"--rate",    "20", "--tests",     "2", "--ready",       "30",   "--timebase", "1",
+    startSimulator({"--rate",    "20",  "--tests",     "2", "--ready",       "30",   "--timebase", "1",
                     "--version", "372", "--zero-time", "0", "--zero-select", "stab", "--fill",     "2",
                     "--stab",    "2",   "--read",      "2"});
     main->Stop_Command.press();
@@ -344,4 +350,144 @@ TEST_F(Qm5275WithSimulator, SingleTestModeSavesFromTheMenuAndContinuousDrawsRead
         std::chrono::seconds(30)));
     main->Stop_Command.press();
     EXPECT_EQ(savedCount(4), 0); // the continuous mode never saves by itself
+}
+
+// The real message boxes on the screen, watched as a user would: each one
+// seen is noted; a box that stands before `leaveFrom` is answered at once, a
+// later one is left open for `openFor` and then answered with its OK. Also
+// notes the most characters ever seen waiting at the port meanwhile.
+class BoxWatcher {
+public:
+    struct Seen {
+        std::string text;
+        bool modal;
+        std::chrono::steady_clock::time_point shown, closed;
+        bool savedWhileOpen = false;
+    };
+    BoxWatcher(std::chrono::milliseconds openFor, std::function<void(Seen&)> beforeClosing)
+        : openFor_(openFor), beforeClosing_(std::move(beforeClosing)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start(50);
+    }
+    void leaveOpenFromNowOn() { leave_ = true; }
+    std::vector<Seen> seen;
+    std::function<int()> waiting;
+    int mostWaiting = 0;
+
+private:
+    void look() {
+        if (waiting) mostWaiting = std::max(mostWaiting, waiting());
+        const auto now = std::chrono::steady_clock::now();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            auto it = open_.find(box);
+            if (it == open_.end()) {
+                seen.push_back({box->text().toStdString(), box->isModal(), now, {}});
+                it = open_.emplace(box, std::make_pair(seen.size() - 1, leave_)).first;
+            }
+            Seen& s = seen[it->second.first];
+            if (it->second.second && now - s.shown < openFor_) continue;
+            if (beforeClosing_) beforeClosing_(s);
+            s.closed = now;
+            open_.erase(it);
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->close();
+        }
+    }
+    std::chrono::milliseconds openFor_;
+    std::function<void(Seen&)> beforeClosing_;
+    bool leave_ = false;
+    std::map<QMessageBox*, std::pair<std::size_t, bool>> open_;
+    QTimer timer_;
+};
+
+// A full-scale flow of 250 puts the chart's top beyond its range: the read
+// start warns "At maximum Y value ..." from inside the receive path. That box,
+// a real one left open for 3 s, holds nothing: plotting goes on, the input
+// never piles up past the backlog rule, the test that ends while it is open
+// is saved, and so are the tests after it.
+TEST_F(Qm5275WithSimulator, MessageOfTheReceivePathLeftOpenHoldsNothing) {
+    platform::replaceFile(platform::joinPath(tmp.path().toStdString(), "testconfig.txt"),
+                          "3,250,8,1,1\r\n14,0,8,9,10,11,12,13\r\n");
+    const int tests = 3;
+    BoxWatcher watcher(std::chrono::seconds(3),
+                       [&](BoxWatcher::Seen& s) { s.savedWhileOpen = platform::fileExists(savedPath(1)); });
+    platform::QtDialogs real;
+    makeProgram(real);
+    ASSERT_EQ(session->setUp().MaximumFlow.Text(), "250");
+    startSimulator({"--rate", "20", "--tests", QString::number(tests), "--ready", "30", "--zero-time", "10",
+                    "--fill", "10", "--stab", "10", "--read", "10"});
+    const std::size_t atStartUp = watcher.seen.size(); // start-up's own warning, answered at once
+    watcher.leaveOpenFromNowOn();
+    watcher.waiting = [&] { return main->MSComm1.PortOpen() ? main->MSComm1.InBufferCount() : 0; };
+    main->Stop_Command.press();
+    ASSERT_TRUE(
+        waitFor([&] { return savedCount(tests) == tests || !main->acquiring(); }, std::chrono::seconds(60)))
+        << savedCount(tests) << " files";
+    watcher.waiting = nullptr;
+    EXPECT_TRUE(main->acquiring());
+    EXPECT_TRUE(main->MSComm1.PortOpen());
+    EXPECT_EQ(savedCount(tests), tests);
+    EXPECT_LE(watcher.mostWaiting, 5 * main->MSComm1.RThreshold());
+    main->Stop_Command.press();
+    ASSERT_TRUE(
+        waitFor([&] { return QApplication::activeModalWidget() == nullptr; }, std::chrono::seconds(10)));
+
+    ASSERT_EQ(watcher.seen.size(), atStartUp + 1);
+    const BoxWatcher::Seen& box = watcher.seen.back();
+    EXPECT_EQ(box.text, "At maximum Y value. Y Axis Scaling Will Be Inaccurate");
+    EXPECT_FALSE(box.modal);
+    EXPECT_GE(box.closed - box.shown, std::chrono::milliseconds(2900));
+    EXPECT_TRUE(box.savedWhileOpen) << "the test that ended while the box was open was not saved by then";
+    for (int i = 1; i <= tests; ++i) {
+        SCOPED_TRACE(i);
+        auto lines = linesOf(platform::readFile(savedPath(i)));
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(fieldsOf(lines[1])[4], "250");
+        std::string order;
+        for (std::size_t k = 5; k + 1 < lines.size(); ++k) {
+            char status = fieldsOf(lines[k])[3][1];
+            if (order.empty() || order.back() != status) order.push_back(status);
+        }
+        EXPECT_EQ(order, "ZFSR");
+    }
+}
+
+// A save that fails at the end of every test (the save folder has gone) is
+// reported from the receive path without waiting, in one box that shows the
+// latest failure; plotting goes on from test to test.
+TEST_F(Qm5275WithSimulator, SaveFailingAtEveryTestShowsOneBoxAndPlottingGoesOn) {
+    const int tests = 3;
+    BoxWatcher watcher(std::chrono::minutes(5), nullptr);
+    watcher.leaveOpenFromNowOn();
+    platform::QtDialogs real;
+    makeProgram(real);
+    ASSERT_TRUE(QDir(QString::fromStdString(saveFolder)).removeRecursively());
+    startSimulator({"--rate", "20", "--tests", QString::number(tests), "--ready", "30", "--zero-time", "10",
+                    "--fill", "10", "--stab", "10", "--read", "10"});
+    main->Stop_Command.press();
+    const std::string last = acquisition::datePart(QDate::currentDate()) + "A1." + std::to_string(tests);
+    auto openBoxes = [] {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes.push_back(box);
+        return boxes;
+    };
+    auto lastReported = [&] {
+        for (QMessageBox* box : openBoxes())
+            if (box->text().toStdString().find(last) != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return lastReported() || !main->acquiring(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(main->acquiring());
+    EXPECT_TRUE(main->MSComm1.PortOpen());
+    const auto boxes = openBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(boxes[0]->isModal());
+    EXPECT_NE(boxes[0]->text().toStdString().find("could not be saved"), std::string::npos);
+    EXPECT_EQ(watcher.seen.size(), 1u);
+    main->Stop_Command.press();
 }
