@@ -1,12 +1,15 @@
 #include "paramset/text.h"
 
 #include "platform/failure.h"
+#include "platform/files.h"
 
 namespace paramset {
 
 std::int16_t CalcChecksum(std::string_view text) {
     long sum = 1;
-    for (char c : text) {
+    // The line carries one byte a character: sum the character codes as they
+    // go on the line, not the bytes of the program's own text.
+    for (char c : platform::toSingleByte(text)) {
         sum += static_cast<unsigned char>(c);
         if (sum > 32767) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
     }

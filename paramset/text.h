@@ -7,7 +7,8 @@
 
 namespace paramset {
 
-// 1 plus the sum of the byte values of the text. Failure(Overflow) when the
+// 1 plus the sum of the character codes of the text, one byte a character as
+// it goes on the line. Failure(Overflow) when the
 // result would exceed 32767.
 std::int16_t CalcChecksum(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "paramset/text.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,12 @@ TEST(CalcChecksum, WorkedResults) {
 
 TEST(CalcChecksum, CountsBytesAbove127AsTheirByteValue) {
     EXPECT_EQ(CalcChecksum(std::string(1, '\xff')), 256);
+}
+
+TEST(CalcChecksum, SumsACharacterAsTheOneByteItIsOnTheLine) {
+    // "\xc2\xb5" is the program's text of the line's byte 0xB5 (a micro sign).
+    EXPECT_EQ(CalcChecksum("\xc2\xb5"), 1 + 0xB5);
+    EXPECT_EQ(CalcChecksum(platform::fromSingleByte("2A\xb5,")), CalcChecksum(std::string("2A\xb5,")));
 }
 
 TEST(CalcChecksum, OverflowsPast32767) {
