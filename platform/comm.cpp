@@ -207,7 +207,8 @@ void CommControl::setPortOpen(bool open) {
         counts_ = *counts;
         hasCounts_ = true;
     }
-    connect(serial_.get(), &QSerialPort::readyRead, this, [this] { readWaiting(); });
+    // Qt has just read what the system held: no need to ask the system again.
+    connect(serial_.get(), &QSerialPort::readyRead, this, [this] { readWaiting(false); });
     connect(serial_.get(), &QSerialPort::errorOccurred, this, [this, device](QSerialPort::SerialPortError e) {
         switch (e) {
         case QSerialPort::ResourceError:
@@ -305,9 +306,9 @@ void CommControl::injectEvent(int number) {
     raise(number, true);
 }
 
-bool CommControl::pull() {
+bool CommControl::pull(bool askSystem) {
     if (pulling_ || !serial_ || !serial_->isOpen()) return false;
-    {
+    if (askSystem) {
         // What the system holds counts as waiting too, also while the event
         // loop has not run (a busy handler): take it into Qt's buffer first.
         // Its readyRead comes back here and is passed by.
@@ -334,8 +335,8 @@ bool CommControl::pull() {
     return true;
 }
 
-void CommControl::readWaiting() {
-    pull();
+void CommControl::readWaiting(bool askSystem) {
+    pull(askSystem);
     if (hasCounts_ && serial_ && serial_->isOpen()) {
         if (auto now = readLineErrorCounts(static_cast<int>(serial_->handle()))) {
             for (int event : lineErrorEvents(counts_, *now))

@@ -105,8 +105,9 @@ public:
     void injectEvent(int number);
 
 private:
-    bool pull();
-    void readWaiting();
+    // Takes what Qt holds into the input buffer, after what the system holds when askSystem.
+    bool pull(bool askSystem = true);
+    void readWaiting(bool askSystem = true);
     void raise(int number, bool injected = false);
     void portLost(const std::string& reason);
     void readFailed(const std::string& device);

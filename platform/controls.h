@@ -5,11 +5,13 @@
 // after the event (Change, Click, ...), set by the window.
 //
 // Sizes and positions are in twips (15 twips a pixel).
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,17 +143,27 @@ private:
 class TextBox : public Control {
 public:
     explicit TextBox(QWidget* parent, bool multiLine = false);
+    ~TextBox() override;
     std::string Text() const;
     // Writing a different text runs Change once; writing the same text runs nothing.
+    // A one-line box that is not on the screen (its window hidden) takes a new
+    // text into its widget when it is shown: laying out a text nobody sees
+    // costs more than the rest of a packet. Text() is always the new text.
     void setText(const std::string& text);
     bool ReadOnly() const;
     void setReadOnly(bool on);
     // Runs after the text changed, by the program or by typing.
     std::function<void()> Change;
+    // Whether a text waits to go into the hidden widget (for tests).
+    bool textWaiting() const { return waiting_.has_value(); }
 
 private:
+    void takeWaiting();
+
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
+    std::optional<QString> waiting_;
+    QPointer<QObject> beforeUse_;
 };
 
 // A label's accessible name is always its caption, also as it changes (a

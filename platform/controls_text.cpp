@@ -14,6 +14,34 @@ namespace platform {
 
 // ---------------------------------------------------------------- TextBox
 
+namespace {
+// Runs a call before the widget is shown or used (a key, a click, the focus).
+class BeforeUse : public QObject {
+public:
+    BeforeUse(QWidget* w, std::function<void()> call) : QObject(w), call_(std::move(call)) {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            call_();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> call_;
+};
+} // namespace
+
 TextBox::TextBox(QWidget* parent, bool multiLine)
     : Control(multiLine ? static_cast<QWidget*>(new QPlainTextEdit(parent)) : new QLineEdit(parent)) {
     if (multiLine) {
@@ -25,21 +53,39 @@ TextBox::TextBox(QWidget* parent, bool multiLine)
     } else {
         line_ = static_cast<QLineEdit*>(widget());
         line_->setMaxLength(65535);
+        beforeUse_ = new BeforeUse(line_, [this] { takeWaiting(); });
         keep(QObject::connect(line_, &QLineEdit::textEdited, line_, guarded([this] {
                                   if (Change) Change();
                               })));
     }
 }
 
+TextBox::~TextBox() {
+    delete beforeUse_.data(); // the widget may outlive the box
+}
+
 std::string TextBox::Text() const {
+    if (waiting_) return s(*waiting_);
     return s(line_ ? line_->text() : multi_->toPlainText());
+}
+
+void TextBox::takeWaiting() {
+    if (!waiting_) return;
+    QString t = std::move(*waiting_);
+    waiting_.reset();
+    line_->setText(t);
 }
 
 void TextBox::setText(const std::string& text) {
     QString t = q(text);
     if (line_) {
-        if (line_->text() == t) return;
-        line_->setText(t);
+        if ((waiting_ ? *waiting_ : line_->text()) == t) return;
+        if (line_->isVisible()) {
+            waiting_.reset();
+            line_->setText(t);
+        } else {
+            waiting_ = std::move(t);
+        }
     } else {
         if (multi_->toPlainText() == t) return;
         QSignalBlocker block(multi_);

@@ -165,6 +165,37 @@ TEST_F(ControlsTest, TypingRunsChangeForEachKeyUnlessReadOnly) {
     }
 }
 
+TEST_F(ControlsTest, ABoxNotOnTheScreenTakesItsTextWhenShown) {
+    Form hidden;
+    TextBox box(hidden.client());
+    int changes = 0;
+    box.Change = [&] { ++changes; };
+    box.setText("0.1");
+    box.setText("0.2");
+    // Nothing laid out while nobody sees it; the program reads the new text.
+    EXPECT_TRUE(as<QLineEdit>(box)->text().isEmpty());
+    EXPECT_TRUE(box.textWaiting());
+    EXPECT_EQ(box.Text(), "0.2");
+    EXPECT_EQ(changes, 2);
+    box.setText("0.2");
+    EXPECT_EQ(changes, 2);
+    hidden.Show();
+    EXPECT_EQ(as<QLineEdit>(box)->text(), "0.2");
+    EXPECT_FALSE(box.textWaiting());
+    EXPECT_EQ(changes, 2);
+    // On the screen the widget takes a text at once.
+    box.setText("0.3");
+    EXPECT_EQ(as<QLineEdit>(box)->text(), "0.3");
+    // A box hidden by its own flag on a shown window waits too, and typing starts from the new text.
+    box.setVisible(false);
+    box.setText("4");
+    EXPECT_TRUE(box.textWaiting());
+    QTest::keyClicks(box.widget(), "5");
+    EXPECT_EQ(box.Text(), "45");
+    box.setVisible(true);
+    EXPECT_EQ(as<QLineEdit>(box)->text(), "45");
+}
+
 // ---------------------------------------------------------------- ScrollBar
 
 TEST_F(ControlsTest, ScrollBarRefusesValuesOutsideItsRangeAndKeepsTheValue) {

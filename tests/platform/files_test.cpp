@@ -253,6 +253,7 @@ TEST_F(FolderTest, EveryByteOfAFileReadsBackAndWritesBackUnchanged) {
     QWidget window;
     TextBox box(&window);
     box.setText(field);
+    window.show();
     EXPECT_EQ(box.widget()->property("text").toString(), QString("Part ") + QChar(0xB5) + "m");
     replaceFile(path("out.QM"), CrLfText().line(platform::quoted(box.Text())).text());
     EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(path("out.QM"))), "\"Part \xB5m\"\r\n");
