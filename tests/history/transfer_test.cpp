@@ -183,18 +183,21 @@ TEST_F(InstrumentTest, FramesOfOtherCodesAndNoiseAreDroppedWithoutAnAnswer) {
     f().cmdRequest.press();
     ASSERT_EQ(fromProgram(3), kRequest);
     EXPECT_EQ(answer(kHeader), kAck);
-    pty.send("noise" + frame("2abc"));
-    EXPECT_EQ(fromProgram(1, 200), "");
-    pty.send(frame(""));
-    EXPECT_EQ(fromProgram(1, 200), "");
-    EXPECT_EQ(f().RecCount, 0);
-    EXPECT_TRUE(f().RxBuffer.empty());
     // A record split over two reads is put together.
     pty.send(std::string(1, history::STX) + "117,05,1");
     idle(50);
     pty.send("23,0.25,N,0,4" + std::string(1, history::ETX));
     EXPECT_EQ(fromProgram(1), kAck);
     EXPECT_EQ(f().List1.ListCount(), 2);
+    // Then noise and frames of other codes: no answer, nothing listed. (The
+    // watchdog runs from the last answer, so these stay well within its 500 ms.)
+    pty.send("noise" + frame("2abc"));
+    EXPECT_EQ(fromProgram(1, 120), "");
+    pty.send(frame(""));
+    EXPECT_EQ(fromProgram(1, 120), "");
+    EXPECT_EQ(f().RecCount, 1);
+    EXPECT_EQ(f().List1.ListCount(), 2);
+    EXPECT_TRUE(f().RxBuffer.empty());
     ASSERT_TRUE(closedByWatchdog());
 }
 
