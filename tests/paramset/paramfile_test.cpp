@@ -1,3 +1,4 @@
+#include "tests/common/sample_param_file.h"
 #include "tests/common/file_bytes.h"
 #include "bare_editor.h"
 #include "paramset/paramfile.h"
@@ -20,17 +21,9 @@ using testsupport::fileBytes;
 using testsupport::writeBytes;
 
 // A file as Kestrel writes it for part 05 with one flow decimal, 0.1 s time base.
-const char* const kLine1 =
-    "\"1234\",\"OFF\",\"N "
-    "CLOSED\",\"NO\",\"2.5\",\"ON\",\"OFF\",\"OFF\",\"0.5\",\"2048\",\"3\",\"OFF\",\"OPEN\","
-    "\"PSI\",\"1\",\"CCM\",\"1\",\"10\",\"ON\",\"OFF\",\"Q12341A\",\"Feb 21,2007 17:05\"\r\n";
-const char* const kLine2 =
-    "\"05\",\"0.1 "
-    "SEC\",\"1.5\",\"9.9\",\"3\",\"2.5\",\"ON\",\"2\",\"50.5\",\"5\",\"5\",\"OFF\",\"12.5\",\"15\","
-    "\"5\",\"STAB\",\"1.2\",\"0.3\",\"60\",\"40\",\"0.8\",\"20\",\"0\",\"0\",\"490\",\"25.7\",\"10\","
-    "\"123456\","
-    "\"-25\"\r\n";
-const char* const kLine3 = "\"ON\",\"1.5\",\"2.5\"\r\n";
+const char* const kLine1 = testsupport::kSampleParamLine1;
+const char* const kLine2 = testsupport::kSampleParamLine2;
+const char* const kLine3 = testsupport::kSampleParamLine3;
 
 // A file line with one field replaced (the fields quoted, as the writer writes them).
 std::string withField(const std::string& line, std::size_t field, const std::string& text) {

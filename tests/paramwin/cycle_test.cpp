@@ -151,13 +151,7 @@ TEST_P(CycleTest, UploadEditDownloadUploadAgain) {
     EXPECT_EQ(m.InstrumentVersion, v73 ? "V7.3" : "V7.0");
     f().cmdPartUpload.press();
     serveUpload(ins, "05");
-    EXPECT_EQ(f().txtFillTime.Text(), "2.5");
-    EXPECT_EQ(f().txtZeroSel.Text(), "STAB");
-    EXPECT_EQ(f().txtLeakLimit.Text(), "4.2");
-    EXPECT_EQ(f().txtCustCode.Text(), "654321");
-    if (v73) {
-        EXPECT_EQ(f().txtInitTime.Text(), "4.5");
-    }
+    expectThePartChanges(f(), v73);
     EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 0u);
 }
 

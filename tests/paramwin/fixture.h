@@ -64,4 +64,16 @@ inline void changeThroughTheEditor(paramwin::Form1& f, bool v73, int leakLimitBa
     }
 }
 
+// What a part upload shows after the part changes of changeThroughTheEditor
+// were downloaded.
+inline void expectThePartChanges(paramwin::Form1& f, bool v73) {
+    EXPECT_EQ(f.txtFillTime.Text(), "2.5");
+    EXPECT_EQ(f.txtZeroSel.Text(), "STAB");
+    EXPECT_EQ(f.txtLeakLimit.Text(), "4.2");
+    EXPECT_EQ(f.txtCustCode.Text(), "654321");
+    if (v73) {
+        EXPECT_EQ(f.txtInitTime.Text(), "4.5");
+    }
+}
+
 } // namespace paramwin_test

@@ -1,6 +1,7 @@
 // The printed parameter report: the dialog, and the report as the printer
 // page writes it into a PDF, read back with pdftotext (-layout for the lines
 // in order with their empty lines, -bbox for the character columns).
+#include "tests/common/sample_param_file.h"
 #include "fixture.h"
 #include "paramset/clock.h"
 #include "paramwin/formprinter.h"
@@ -22,17 +23,9 @@ using namespace paramwin_test;
 namespace {
 
 // A file as Kestrel writes it: part 05, one flow and one pressure decimal, 0.1 s time base.
-const char* const kLine1 =
-    "\"1234\",\"OFF\",\"N "
-    "CLOSED\",\"NO\",\"2.5\",\"ON\",\"OFF\",\"OFF\",\"0.5\",\"2048\",\"3\",\"OFF\",\"OPEN\","
-    "\"PSI\",\"1\",\"CCM\",\"1\",\"10\",\"ON\",\"OFF\",\"Q12341A\",\"Feb 21,2007 17:05\"\r\n";
-const char* const kLine2 =
-    "\"05\",\"0.1 "
-    "SEC\",\"1.5\",\"9.9\",\"3\",\"2.5\",\"ON\",\"2\",\"50.5\",\"5\",\"5\",\"OFF\",\"12.5\",\"15\","
-    "\"5\",\"STAB\",\"1.2\",\"0.3\",\"60\",\"40\",\"0.8\",\"20\",\"0\",\"0\",\"490\",\"25.7\",\"10\","
-    "\"123456\","
-    "\"-25\"\r\n";
-const char* const kLine3 = "\"ON\",\"1.5\",\"2.5\"\r\n";
+const char* const kLine1 = testsupport::kSampleParamLine1;
+const char* const kLine2 = testsupport::kSampleParamLine2;
+const char* const kLine3 = testsupport::kSampleParamLine3;
 
 // A line with each text starting at its character column (counted from 0).
 std::string at(std::initializer_list<std::pair<int, std::string>> pieces) {
