@@ -2,6 +2,7 @@
 // listed and stored, whole transfers of growing length (the cost per record
 // stays flat when neither the list nor the store copies what it holds), and
 // the workbook export of 32,700 and 100,000 records.
+#include "qt_bench_main.h"
 #include "history/form1.h"
 #include "history/records.h"
 #include "platform/dialogs.h"
@@ -95,11 +96,5 @@ BENCHMARK(BM_ExportRecords)->Arg(32700)->Arg(100000)->Unit(benchmark::kMilliseco
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    platform::Dialogs::setProgramTitle("Plover");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, "Plover");
 }

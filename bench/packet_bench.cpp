@@ -1,6 +1,7 @@
 // Speed of QM5275's packet path: Parse through the drawn point on the live
 // chart (windows offscreen), in packets per second, and the share of one CPU
 // that plotting takes at the line rate (9600 baud, 69 characters an event).
+#include "qt_bench_main.h"
 #include "acquisition/leak_main_form.h"
 #include "acquisition/session.h"
 #include "acquisition/settings_windows.h"
@@ -94,11 +95,5 @@ BENCHMARK(BM_AutomaticTestCycle)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    platform::Dialogs::setProgramTitle("QM5275");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, "QM5275");
 }

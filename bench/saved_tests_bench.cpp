@@ -1,6 +1,7 @@
 // Speed of QM5275's saved tests: 513 chosen files of 771 samples each
 // replayed onto the live chart, drawn in the preview window, and printed
 // onto one page (a PDF file stands in for the printer). Windows offscreen.
+#include "qt_bench_main.h"
 #include "acquisition/leak_main_form.h"
 #include "acquisition/session.h"
 #include "acquisition/settings_windows.h"
@@ -108,11 +109,5 @@ BENCHMARK(BM_PrintFilesPage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    platform::Dialogs::setProgramTitle("QM5275");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, "QM5275");
 }

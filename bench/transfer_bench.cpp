@@ -3,6 +3,7 @@
 // replies into the editor (with the editor's own handlers running). The line
 // carries about 60 records a second; the goal is under 1 ms of processing per
 // record on top of that.
+#include "qt_bench_main.h"
 #include "paramset/module1.h"
 #include "paramset/text.h"
 #include "paramset/wire.h"
@@ -100,11 +101,5 @@ BENCHMARK(BM_ParsePartReply)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    platform::Dialogs::setProgramTitle("Kestrel");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, "Kestrel");
 }
