@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace platform {
@@ -68,14 +67,16 @@ std::string withSeparator(std::string s, char sep) {
     return s;
 }
 
+// As printf's "%.*g" writes it (to_chars promises the same text, without
+// printf's cost), the exponent with a capital E.
 std::string shortest(double value, int digits, char sep) {
     if (value == 0) return "0";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
-    std::string s(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    std::string s(buf, r.ptr);
     for (char& c : s)
         if (c == 'e') c = 'E';
-    return withSeparator(s, sep);
+    return withSeparator(std::move(s), sep);
 }
 
 } // namespace
@@ -138,11 +139,11 @@ std::string singleText(float value, char decimalSeparator) {
 
 std::string fixedText(double value, int decimals, char decimalSeparator) {
     const int d = decimals < 0 ? 0 : decimals;
-    const int n = std::snprintf(nullptr, 0, "%.*f", d, value);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0) + 1, '\0');
-    std::snprintf(out.data(), out.size(), "%.*f", d, value);
-    out.resize(out.size() - 1);
-    return withSeparator(out, decimalSeparator);
+    // "%.*f": a value near the double range has some 310 digits before the point.
+    std::string out(static_cast<std::size_t>(d) + 330, '\0');
+    const auto r = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, d);
+    out.resize(static_cast<std::size_t>(r.ptr - out.data()));
+    return withSeparator(std::move(out), decimalSeparator);
 }
 
 const QLocale& regionalLocale() {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -187,6 +190,39 @@ TEST(FixedText, ExactlyNDecimalsWithALeadingZero) {
     EXPECT_EQ(big.size(), 309u + 1u + 120u);
     EXPECT_EQ(big.substr(big.size() - 3), "000");
     EXPECT_EQ(fixedText(2.5, -1), "2");
+}
+
+// The texts are those of printf's "%.15g", "%.7g" and "%.*f" (with E for e),
+// over values of every magnitude, sign and rounding edge.
+TEST(NumberText, WritesWhatPrintfWrites) {
+    std::mt19937_64 random(5275);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    auto printf_ = [](const char* format, int digits, double v) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, format, digits, v);
+        std::string s(buf);
+        for (char& c : s)
+            if (c == 'e') c = 'E';
+        return s;
+    };
+    std::vector<double> values = {0.05, 0.15, 0.25, 2.5, -2.5, 0.125, 999999999999999.5, 1e15, 1e16,
+                                  1e-5, 0.0001, 123456.789, -0.0, 1e300, -1e-300, 5e-324};
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    for (double v : values) {
+        // Zero is "0" whatever its sign (printf writes "-0").
+        if (v != 0) {
+            EXPECT_EQ(numberText(v), printf_("%.*g", 15, v)) << v;
+        }
+        if (static_cast<float>(v) != 0) {
+            EXPECT_EQ(singleText(static_cast<float>(v)), printf_("%.*g", 7, static_cast<float>(v))) << v;
+        }
+        if (std::fabs(v) < 1e20) {
+            for (int d : {0, 1, 2, 3, 6})
+                EXPECT_EQ(fixedText(v, d), printf_("%.*f", d, v)) << v << " " << d;
+        }
+    }
 }
 
 TEST(RegionalSettings, MonthsAndLongFormatsFollowTheLocale) {
