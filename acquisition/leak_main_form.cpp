@@ -143,6 +143,11 @@ void LeakMainForm::buildWindow() {
     at(Text3, 654, by + 14, 100, 22);
     Text3.setToolTipText("Current Position, where maximum Page Position is 770");
     Text3.setAccessibleName("Position");
+    // What changes at every packet goes to the screen at the display's pace.
+    for (platform::TextBox* box : {&Text2, &Text3})
+        box->setLive(true);
+    LeftRightScreen.setLive(true);
+    PlotFooter.setLive(true);
 
     Stop_Command.Click = guarded([this] { Stop_Command_Click(); });
     Command2.Click = guarded([this] { Command2_Click(); });

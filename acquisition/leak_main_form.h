@@ -143,7 +143,7 @@ private:
     double deviceRow(double y) const;
     void touched(double y1, double y2);
     std::string footerKey_;
-    double footerTime_ = 0;
+    double footerNext_ = 0; // when (on the session's clock) the shown second is over
     // The replay of one file, letting events in through `pump`; false when the replay is to stop.
     bool replayFile(const std::string& path, const TestFileContents& f, int pen,
                     const std::function<void()>& pump);

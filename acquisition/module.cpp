@@ -111,8 +111,11 @@ platform::Color GetPlotColour(Session& s, int pen) {
 }
 
 std::string MakePlotFooter(Session& s) {
+    return MakePlotFooter(s, s.localNow());
+}
+
+std::string MakePlotFooter(Session& s, const QDateTime& now) {
     QM5275SetUp& u = s.setUp();
-    QDateTime now = s.localNow();
     const QLocale& loc = platform::regionalLocale();
     std::string date = loc.toString(now.date(), QString::fromStdString(platform::longDateFormat())).toStdString();
     std::string time = loc.toString(now.time(), QString::fromStdString(platform::longTimeFormat())).toStdString();

@@ -4,6 +4,7 @@
 // name of a saved test, and the chart's scale.
 #include "platform/controls.h"
 
+#include <QDateTime>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,8 @@ std::int32_t GetTempCompOffset(Session& s);
 platform::Color GetPlotColour(Session& s, int pen);
 
 std::string MakePlotFooter(Session& s);
+// The same, of a moment already read off the clock.
+std::string MakePlotFooter(Session& s, const QDateTime& now);
 // The bare file name for the next saved test, or "" when the user gave no number.
 std::string MakeSaveFileName(Session& s);
 

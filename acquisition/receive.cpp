@@ -144,16 +144,18 @@ void LeakMainForm::Parse(const std::string& buf) {
 }
 
 // The footer under the live chart after every packet. Making it reads the
-// clock and formats the date and time, which costs more than the rest of the
-// packet; it is made afresh when its boxes change and four times a second.
+// local time and formats the date and time, which costs more than the rest of
+// the packet; it is made afresh when its boxes change and when the second it
+// shows is over.
 void LeakMainForm::showPlotFooter() {
     QM5275SetUp& u = s_.setUp();
     std::string key = u.PartNumber.Text() + '\n' + u.PressReference.Text() + '\n' + u.CalLeak.Text();
-    double t = s_.now();
-    if (key == footerKey_ && t >= footerTime_ && t < footerTime_ + 0.25) return;
+    const double t = s_.now();
+    if (key == footerKey_ && t < footerNext_ && t >= footerNext_ - 1) return;
     footerKey_ = std::move(key);
-    footerTime_ = t;
-    std::string footer = MakePlotFooter(s_);
+    const QDateTime now = s_.localNow();
+    footerNext_ = t + (1000 - now.time().msec()) / 1000.0;
+    std::string footer = MakePlotFooter(s_, now);
     if (footer != PlotFooter.Caption()) PlotFooter.setCaption(footer);
 }
 

@@ -17,6 +17,7 @@
 #include "acquisition/session.h"
 #include "acquisition/settings_windows.h"
 #include "platform/dialogs.h"
+#include "platform/display.h"
 #include "platform/numbers.h"
 #include "testfiles/load_form.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     const bool idle = mode == "cpu" && argc > 3 && std::string(argv[3]) == "idle";
     const int warmup = mode == "memory" && argc > 3 ? std::atoi(argv[3]) : 100;
 
+    platform::prepareDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName("QM5275");
     platform::Dialogs::setProgramTitle("QM5275");
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
     testfiles::LoadForm chooser(session);
     session.chooser = &chooser;
     main.Form_Load();
-    main.Show();
+    if (!getenv("NOSHOW")) main.Show();
 
     std::size_t reported = 0;
     auto printMessages = [&] {

@@ -6,6 +6,7 @@
 #include "platform/lineerrors.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <QSerialPort>
 #include <cerrno>
 #include <cstdlib>
@@ -27,6 +28,14 @@ std::string trimmed(const std::string& t) {
     if (b == std::string::npos) return {};
     std::size_t e = t.find_last_not_of(" \t");
     return t.substr(b, e - b + 1);
+}
+
+// The time of one character on the line: start bit, data bits, parity bit
+// and stop bits.
+qint64 characterNs(const LineSettings& s) {
+    const int bits = 1 + static_cast<int>(s.data) + (s.parity == QSerialPort::NoParity ? 0 : 1) +
+                     (s.stop == QSerialPort::OneStop ? 1 : 2);
+    return static_cast<qint64>(bits) * 1'000'000'000 / std::max<qint64>(s.baud, 1);
 }
 
 // Applies the settings; a pseudo-terminal may refuse parts of them (it has no
@@ -161,6 +170,7 @@ std::string CommControl::deviceFor(int port) {
 void CommControl::setSettings(const std::string& settings) {
     LineSettings s = parseCommSettings(settings);
     settings_ = settings;
+    characterNs_ = characterNs(s);
     if (PortOpen()) apply(*serial_, s);
 }
 
@@ -191,7 +201,10 @@ void CommControl::setPortOpen(bool open) {
         lastError_ = port->errorString().toStdString();
         fail(FailureKind::Port, "Cannot open port '" + device + "': " + lastError_);
     }
-    apply(*port, parseCommSettings(settings_));
+    const LineSettings line = parseCommSettings(settings_);
+    apply(*port, line);
+    characterNs_ = characterNs(line);
+    systemAsked_.invalidate();
     // What the line delivered before this opening is not ours.
     port->clear();
     if (serial_) serial_->disconnect(this);
@@ -208,7 +221,10 @@ void CommControl::setPortOpen(bool open) {
         hasCounts_ = true;
     }
     // Qt has just read what the system held: no need to ask the system again.
-    connect(serial_.get(), &QSerialPort::readyRead, this, [this] { readWaiting(false); });
+    connect(serial_.get(), &QSerialPort::readyRead, this, [this] {
+        systemAsked_.start();
+        readWaiting(false);
+    });
     connect(serial_.get(), &QSerialPort::errorOccurred, this, [this, device](QSerialPort::SerialPortError e) {
         switch (e) {
         case QSerialPort::ResourceError:
@@ -308,13 +324,14 @@ void CommControl::injectEvent(int number) {
 
 bool CommControl::pull(bool askSystem) {
     if (pulling_ || !serial_ || !serial_->isOpen()) return false;
-    if (askSystem) {
+    if (askSystem && !(systemAsked_.isValid() && systemAsked_.nsecsElapsed() < characterNs_)) {
         // What the system holds counts as waiting too, also while the event
         // loop has not run (a busy handler): take it into Qt's buffer first.
         // Its readyRead comes back here and is passed by.
         pulling_ = true;
         serial_->waitForReadyRead(0);
         pulling_ = false;
+        systemAsked_.start();
     }
     if (!serial_ || !serial_->isOpen()) return false; // the far end went away meanwhile
     const QByteArray data = serial_->readAll();

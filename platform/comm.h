@@ -19,6 +19,7 @@
 // has none. injectEvent raises any number for tests.
 #include "platform/lineerrors.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <functional>
@@ -126,6 +127,11 @@ private:
     bool overflowPending_ = false;
     bool lostReported_ = false;
     bool pulling_ = false;
+    // The system was last asked for what it holds (by us or by Qt's own read)
+    // this long ago; within the time of one character on the line it has
+    // nothing new to give, and is not asked again.
+    QElapsedTimer systemAsked_;
+    qint64 characterNs_ = 1'041'667; // 10 bits at 9600 baud
     unsigned generation_ = 0;
     LineErrorCounts counts_;
     bool hasCounts_ = false;

@@ -152,9 +152,14 @@ public:
     void setText(const std::string& text);
     bool ReadOnly() const;
     void setReadOnly(bool on);
+    // A one-line box that shows a value of a live stream: a text a serial or
+    // timer handler writes reaches the screen at the display's pace
+    // (pacing.h); Text() is the new text at once, and a key, a click or the
+    // focus takes it in at once.
+    void setLive(bool on);
     // Runs after the text changed, by the program or by typing.
     std::function<void()> Change;
-    // Whether a text waits to go into the hidden widget (for tests).
+    // Whether a text waits to go into the widget (hidden, or waiting for the pace; for tests).
     bool textWaiting() const { return waiting_.has_value(); }
 
 private:
@@ -164,6 +169,7 @@ private:
     QPlainTextEdit* multi_ = nullptr;
     std::optional<QString> waiting_;
     QPointer<QObject> beforeUse_;
+    bool live_ = false;
 };
 
 // A label's accessible name is always its caption, also as it changes (a
@@ -177,9 +183,18 @@ public:
     // accessible name stays the caption.
     void setAccessibleName(const std::string& role);
     void setAlignment(Qt::Alignment alignment);
+    // A label that shows a value of a live stream: a caption a serial or timer
+    // handler writes reaches the screen (and its accessible name) at the
+    // display's pace (pacing.h); Caption() is the new caption at once.
+    void setLive(bool on);
+    ~Label() override;
 
 private:
+    void show(const QString& caption);
+
     QLabel* label_;
+    std::optional<QString> waiting_;
+    bool live_ = false;
 };
 
 // A frame with a caption; controls placed on inner() belong to it, and option

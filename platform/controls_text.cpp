@@ -4,6 +4,7 @@
 #include "platform/controls_internal.h"
 #include "platform/events.h"
 #include "platform/failure.h"
+#include "platform/pacing.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +62,7 @@ TextBox::TextBox(QWidget* parent, bool multiLine)
 }
 
 TextBox::~TextBox() {
+    DisplayPacing::forget(this);
     delete beforeUse_.data(); // the widget may outlive the box
 }
 
@@ -71,20 +73,29 @@ std::string TextBox::Text() const {
 
 void TextBox::takeWaiting() {
     if (!waiting_) return;
+    if (live_) DisplayPacing::forget(this);
     QString t = std::move(*waiting_);
     waiting_.reset();
     line_->setText(t);
+}
+
+void TextBox::setLive(bool on) {
+    if (!on) takeWaiting();
+    live_ = on && line_;
 }
 
 void TextBox::setText(const std::string& text) {
     QString t = q(text);
     if (line_) {
         if ((waiting_ ? *waiting_ : line_->text()) == t) return;
-        if (line_->isVisible()) {
+        const bool onScreen = line_->isVisible();
+        if (onScreen && !(live_ && DisplayPacing::pacing())) {
             waiting_.reset();
+            if (live_) DisplayPacing::forget(this);
             line_->setText(t);
         } else {
             waiting_ = std::move(t);
+            if (onScreen) DisplayPacing::defer(this, [this] { takeWaiting(); });
         }
     } else {
         if (multi_->toPlainText() == t) return;
@@ -111,12 +122,41 @@ Label::Label(QWidget* parent, const std::string& caption) : Control(new QLabel(p
     label_->setWordWrap(true);
     setCaption(caption);
 }
+Label::~Label() {
+    DisplayPacing::forget(this);
+}
 std::string Label::Caption() const {
-    return s(label_->text());
+    return s(waiting_ ? *waiting_ : label_->text());
 }
 void Label::setCaption(const std::string& caption) {
-    label_->setText(q(caption));
-    label_->setAccessibleName(plainCaption(caption));
+    QString c = q(caption);
+    if (live_ && DisplayPacing::pacing() && label_->isVisible()) {
+        waiting_ = std::move(c);
+        DisplayPacing::defer(this, [this] {
+            QString w = std::move(*waiting_);
+            waiting_.reset();
+            show(w);
+        });
+        return;
+    }
+    if (waiting_) {
+        waiting_.reset();
+        DisplayPacing::forget(this);
+    }
+    show(c);
+}
+void Label::show(const QString& caption) {
+    label_->setText(caption);
+    label_->setAccessibleName(plainCaption(s(caption)));
+}
+void Label::setLive(bool on) {
+    live_ = on;
+    if (!on && waiting_) {
+        QString w = std::move(*waiting_);
+        waiting_.reset();
+        DisplayPacing::forget(this);
+        show(w);
+    }
 }
 void Label::setAccessibleName(const std::string& role) {
     label_->setAccessibleDescription(plainCaption(role));

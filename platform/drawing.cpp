@@ -1,6 +1,7 @@
 #include "platform/drawing.h"
 
 #include "platform/failure.h"
+#include "platform/pacing.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 
 namespace platform {
@@ -25,14 +27,14 @@ QColor qcolor(Color c) {
 // The widget of a picture box: shows the box's image.
 class ImageView : public QWidget {
 public:
-    ImageView(QWidget* parent, const QImage* image, QElapsedTimer* painted)
-        : QWidget(parent), image_(image), painted_(painted) {
+    ImageView(QWidget* parent, const QImage* image, std::function<void()> beforePaint)
+        : QWidget(parent), image_(image), beforePaint_(std::move(beforePaint)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        painted_->start();
+        beforePaint_();
         QPainter p(this);
         const QRect r = event->rect();
         const QRect inImage = r & image_->rect();
@@ -42,7 +44,7 @@ protected:
 
 private:
     const QImage* image_;
-    QElapsedTimer* painted_;
+    std::function<void()> beforePaint_;
 };
 
 // The device pixels a stroke of this pen width may touch around a shape.
@@ -179,13 +181,20 @@ double DrawingSurface::TextHeight(const std::string& text) const {
 // ---------------------------------------------------------------- PictureBox
 
 PictureBox::PictureBox(QWidget* parent, int widthPixels, int heightPixels)
-    : Control(new ImageView(parent, &image_, &lastFrame_)), frame_(std::make_unique<QTimer>()) {
+    : Control(new ImageView(parent, &image_,
+                            [this] {
+                                finishPainting();
+                                lastFrame_.start();
+                                updateAsked_ = false;
+                            })),
+      frame_(std::make_unique<QTimer>()) {
     frame_->setSingleShot(true);
     QObject::connect(frame_.get(), &QTimer::timeout, [this] { showFrame(); });
     setSizePixels(widthPixels, heightPixels);
 }
 
 PictureBox::~PictureBox() {
+    DisplayPacing::forget(this);
     frame_->stop();
     painter_.reset();
 }
@@ -223,6 +232,7 @@ Color PictureBox::pointColor(double x, double y) const {
     const int px = static_cast<int>(std::floor(toDeviceX(x)));
     const int py = static_cast<int>(std::floor(toDeviceY(y)));
     if (!image_.valid(px, py)) throw Failure(FailureKind::Range, "Point outside the picture");
+    finishPainting();
     const QRgb p = image_.pixel(px, py);
     return rgb(qRed(p), qGreen(p), qBlue(p));
 }
@@ -238,19 +248,35 @@ double PictureBox::deviceHeight() const {
     return image_.height();
 }
 
+void PictureBox::finishPainting() const {
+    painter_.reset();
+}
+
+const QImage& PictureBox::image() const {
+    finishPainting();
+    return image_;
+}
+
 QPainter& PictureBox::painter() {
     if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
     return *painter_;
 }
 
 void PictureBox::changed(const QRectF& deviceArea) {
-    // Each drawing call ends its painting, so the image is whole between calls.
-    painter_.reset();
     scheduleFrame(deviceArea.toAlignedRect() & image_.rect());
 }
 
 void PictureBox::scheduleFrame(const QRect& area) {
     if (area.isEmpty()) return;
+    if (live_ && DisplayPacing::pacing()) {
+        pending_ |= area;
+        DisplayPacing::defer(this, [this] { showFrame(); });
+        return;
+    }
+    if (updateAsked_) {
+        widget()->update(area); // painted in the frame already asked for
+        return;
+    }
     pending_ |= area;
     if (frame_->isActive()) return;
     // Shown now when the last frame is older than a frame of the display, else
@@ -268,6 +294,7 @@ void PictureBox::scheduleFrame(const QRect& area) {
 void PictureBox::showFrame() {
     const QRect area = pending_;
     pending_ = QRect();
+    updateAsked_ = true;
     widget()->update(area);
 }
 

@@ -114,7 +114,7 @@ public:
     // Clears what was drawn; the background picture stays.
     void Cls();
     // The image as shown.
-    const QImage& image() const { return image_; }
+    const QImage& image() const;
     // The colour of the pixel at user coordinates (tests).
     Color pointColor(double x, double y) const;
 
@@ -123,6 +123,10 @@ public:
 
     // What waits to be shown at the next frame (empty when nothing does).
     QRect pendingArea() const { return pending_; }
+    // A picture that shows a live stream: what a serial or timer handler
+    // draws reaches the screen at the display's pace (pacing.h) rather than
+    // at the screen's frame rate.
+    void setLive(bool on) { live_ = on; }
 
 protected:
     QPainter& painter() override;
@@ -132,11 +136,18 @@ protected:
 private:
     void scheduleFrame(const QRect& area);
     void showFrame();
+    // Ends the painting of the drawing calls so far, before the image is read.
+    void finishPainting() const;
     QImage image_;
     QImage background_;
     Color back_ = 0xFFFFFF;
-    std::unique_ptr<QPainter> painter_;
+    // One painting lasts over the drawing calls until the image is read
+    // (shown, copied or asked for a pixel): beginning one per call cost more
+    // than the line it drew.
+    mutable std::unique_ptr<QPainter> painter_;
     QRect pending_;
+    bool updateAsked_ = false; // the widget has an update waiting for its next paint
+    bool live_ = false;
     std::unique_ptr<QTimer> frame_;
     QElapsedTimer lastFrame_; // since the widget last painted
 };

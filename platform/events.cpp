@@ -1,5 +1,7 @@
 #include "platform/events.h"
 
+#include "platform/pacing.h"
+
 #include <QtGlobal>
 #include <deque>
 #include <exception>
@@ -44,6 +46,7 @@ void EventGate::deliver(std::function<void()> handler) {
         runGuarded(next);
     }
     s.running = false;
+    DisplayPacing::handlerEnded();
 }
 
 bool EventGate::busy() {

@@ -1,0 +1,134 @@
+// The display's pace for live controls: what a serial or timer handler
+// changes on them reaches the screen when a handler ends a quarter of a second
+// after the last frame, or by the timer a little later; everything else at once.
+#include "platform/controls.h"
+#include "platform/drawing.h"
+#include "platform/events.h"
+#include "platform/pacing.h"
+#include "tests/common/wait.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace platform;
+using testsupport::waitFor;
+
+namespace {
+
+class PacingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.setSizeTwips(9000, 6000);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        box.setLive(true);
+        ASSERT_TRUE(waitFor([] { return !DisplayPacing::waiting(); }));
+        QTest::qWait(DisplayPacing::kFrameMs + 10); // a frame is due
+    }
+    QString shown() const { return static_cast<QLineEdit*>(box.widget())->text(); }
+    void inHandler(const std::function<void()>& f) { EventGate::deliver(f); }
+
+    Form form;
+    TextBox box{form.client()};
+};
+
+TEST_F(PacingTest, AHandlersTextShowsAsItEndsAndAtMostOnceAQuarterSecond) {
+    inHandler([&] {
+        box.setText("1");
+        EXPECT_EQ(box.Text(), "1");
+        EXPECT_EQ(shown(), ""); // not while the handler runs
+    });
+    EXPECT_EQ(shown(), "1"); // the frame was due
+    // A second handler right after: the text waits, the program reads it.
+    inHandler([&] { box.setText("2"); });
+    EXPECT_EQ(shown(), "1");
+    EXPECT_EQ(box.Text(), "2");
+    EXPECT_TRUE(box.textWaiting());
+    // No handler comes: the timer shows it.
+    ASSERT_TRUE(waitFor([&] { return shown() == "2"; }, 2000));
+    EXPECT_FALSE(DisplayPacing::waiting());
+    // A handler once the quarter has passed shows its text as it ends; the
+    // texts between two frames are never laid out.
+    QTest::qWait(DisplayPacing::kFrameMs + 10);
+    inHandler([&] { box.setText("3"); });
+    EXPECT_EQ(shown(), "3");
+    inHandler([&] { box.setText("4"); });
+    EXPECT_EQ(shown(), "3");
+    QTest::qWait(DisplayPacing::kFrameMs + 10);
+    if (shown() == "3") { // the timer had not come yet (it may, on a stalled machine)
+        inHandler([&] { box.setText("5"); });
+        EXPECT_EQ(shown(), "5");
+    }
+}
+
+TEST_F(PacingTest, WhatTheProgramWritesOutsideAHandlerShowsAtOnceAndReplacesAWaitingText) {
+    inHandler([&] { box.setText("1"); });
+    inHandler([&] { box.setText("6"); });
+    ASSERT_TRUE(box.textWaiting());
+    box.setText("7"); // say, a user's command
+    EXPECT_EQ(shown(), "7");
+    EXPECT_FALSE(box.textWaiting());
+    QTest::qWait(DisplayPacing::kLatestMs + 50);
+    EXPECT_EQ(shown(), "7"); // the older text never comes back
+    EXPECT_EQ(box.Text(), "7");
+}
+
+TEST_F(PacingTest, OtherControlsShowAtOnceAndTheUserTakesAWaitingTextAtOnce) {
+    TextBox plain(form.client());
+    plain.setVisible(true);
+    inHandler([&] { box.setText("1"); });
+    inHandler([&] {
+        plain.setText("x");
+        box.setText("8");
+    });
+    EXPECT_EQ(static_cast<QLineEdit*>(plain.widget())->text(), "x");
+    EXPECT_EQ(shown(), "1");
+    // A click into the live box shows the text the program reads.
+    QTest::mouseClick(box.widget(), Qt::LeftButton);
+    EXPECT_EQ(shown(), "8");
+    EXPECT_FALSE(box.textWaiting());
+}
+
+TEST_F(PacingTest, AControlGoneWhileItsTextWaitsIsForgotten) {
+    auto gone = std::make_unique<TextBox>(form.client());
+    gone->setLive(true);
+    gone->setVisible(true);
+    inHandler([&] { box.setText("1"); });
+    inHandler([&] { gone->setText("9"); });
+    ASSERT_TRUE(DisplayPacing::waiting());
+    gone.reset();
+    EXPECT_FALSE(DisplayPacing::waiting());
+    QTest::qWait(DisplayPacing::kLatestMs + 50); // the timer finds nothing to show
+}
+
+TEST_F(PacingTest, ALiveLabelAndPictureFollowThePace) {
+    Label label(form.client(), "start");
+    label.setLive(true);
+    PictureBox chart(form.client(), 200, 100);
+    chart.setLive(true);
+    chart.setVisible(true);
+    label.setVisible(true);
+    QTest::qWait(DisplayPacing::kFrameMs + 10);
+    inHandler([&] { label.setCaption("a"); });
+    EXPECT_EQ(static_cast<QLabel*>(label.widget())->text(), "a");
+    inHandler([&] {
+        label.setCaption("b");
+        chart.Line(0, 0, 50, 50, 0);
+    });
+    EXPECT_EQ(label.Caption(), "b");
+    EXPECT_EQ(static_cast<QLabel*>(label.widget())->text(), "a");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(label.widget())->text(QAccessible::Name), "a");
+    EXPECT_FALSE(chart.pendingArea().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return chart.pendingArea().isEmpty(); }, 2000));
+    EXPECT_EQ(static_cast<QLabel*>(label.widget())->text(), "b");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(label.widget())->text(QAccessible::Name), "b");
+    // The line is in the image at once.
+    EXPECT_EQ(chart.image().pixelColor(25, 25), QColor(0, 0, 0));
+}
+
+} // namespace
