@@ -6,16 +6,71 @@
 #include "platform/failure.h"
 #include "platform/pacing.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
 
 namespace platform {
 
 // ---------------------------------------------------------------- TextBox
 
 namespace {
+
+// The style of the one-line boxes: the application's, with a box's panel (its
+// frame of antialiased curves, which cost more to draw than the text in it)
+// kept as a picture per size, state and palette and copied in at each repaint.
+class PanelPictureStyle : public QProxyStyle {
+public:
+    explicit PanelPictureStyle(QStyle* base) : QProxyStyle(base) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        const QRect r = option->rect;
+        if (element != PE_PanelLineEdit || !frame || r.isEmpty() || r.width() > 4096 || r.height() > 512) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QString key = QStringLiteral("qm5275-panel-%1x%2@%3-%4-%5-%6-%7-%8")
+                                .arg(r.width())
+                                .arg(r.height())
+                                .arg(ratio)
+                                .arg(static_cast<uint>(option->state))
+                                .arg(static_cast<int>(option->direction))
+                                .arg(frame->lineWidth)
+                                .arg(static_cast<uint>(frame->features))
+                                .arg(option->palette.cacheKey());
+        QPixmap picture;
+        if (!QPixmapCache::find(key, &picture)) {
+            picture = QPixmap(r.size() * ratio);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            QStyleOptionFrame at(*frame);
+            at.rect = QRect(QPoint(0, 0), r.size());
+            QProxyStyle::drawPrimitive(element, &at, &p, widget);
+            p.end();
+            QPixmapCache::insert(key, picture);
+        }
+        painter->drawPixmap(r.topLeft(), picture);
+    }
+};
+
+// One for every box, made with the first; it lasts as long as the program.
+QStyle* panelPictureStyle() {
+    static QStyle* style = new PanelPictureStyle(QStyleFactory::create(QApplication::style()->name()));
+    return style;
+}
+
 // Runs a call before the widget is shown or used (a key, a click, the focus).
 class BeforeUse : public QObject {
 public:
@@ -54,6 +109,7 @@ TextBox::TextBox(QWidget* parent, bool multiLine)
     } else {
         line_ = static_cast<QLineEdit*>(widget());
         line_->setMaxLength(65535);
+        line_->setStyle(panelPictureStyle());
         beforeUse_ = new BeforeUse(line_, [this] { takeWaiting(); });
         keep(QObject::connect(line_, &QLineEdit::textEdited, line_, guarded([this] {
                                   if (Change) Change();

@@ -196,6 +196,52 @@ TEST_F(ControlsTest, ABoxNotOnTheScreenTakesItsTextWhenShown) {
     EXPECT_EQ(as<QLineEdit>(box)->text(), "45");
 }
 
+// A box's frame is drawn once per size and state and copied in afterwards: it
+// looks exactly as the application's style draws it, focused or not,
+// enabled or not, read-only or not.
+TEST_F(ControlsTest, ABoxLooksAsTheStyleDrawsIt) {
+    TextBox box(form.client());
+    QLineEdit plain(form.client());
+    for (QWidget* w : {box.widget(), static_cast<QWidget*>(&plain)}) {
+        w->setGeometry(10, 10, 100, 22);
+        w->show();
+    }
+    auto same = [&](const char* what) {
+        const QImage a = box.widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage b = plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(a, b) << what;
+    };
+    box.setText("12.5");
+    plain.setText("12.5");
+    same("plain");
+    same("again, from the kept picture");
+    box.widget()->resize(140, 30);
+    plain.resize(140, 30);
+    same("another size");
+    box.setEnabled(false);
+    plain.setEnabled(false);
+    same("disabled");
+    box.setEnabled(true);
+    plain.setEnabled(true);
+    box.setReadOnly(true);
+    plain.setReadOnly(true);
+    same("read-only");
+    box.setReadOnly(false);
+    plain.setReadOnly(false);
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // the text cursor stays shown
+    box.widget()->setFocus();
+    EXPECT_TRUE(testsupport::waitFor([&] { return box.widget()->hasFocus(); }));
+    const QImage focused = box.widget()->grab().toImage();
+    plain.setFocus();
+    EXPECT_TRUE(testsupport::waitFor([&] { return plain.hasFocus(); }));
+    // The other one now has the focus: compare each in the focused state.
+    EXPECT_EQ(focused.convertToFormat(QImage::Format_ARGB32),
+              plain.grab().toImage().convertToFormat(QImage::Format_ARGB32))
+        << "focused";
+    QApplication::setCursorFlashTime(flash);
+}
+
 // ---------------------------------------------------------------- ScrollBar
 
 TEST_F(ControlsTest, ScrollBarRefusesValuesOutsideItsRangeAndKeepsTheValue) {
