@@ -4,7 +4,9 @@
 // Plotting" and reports what the process used, read from /proc/self.
 //   qm5275-drive cpu SECONDS [idle]
 //       After a warm-up of 2 s, SECONDS of plotting (or, with idle, of the
-//       window standing without plotting): prints the CPU time (utime + stime)
+//       window standing without plotting): prints the CPU time (utime + stime,
+//       the scheduler's exact run time, and how much of it was in the program
+//       and how much in the system for it)
 //       and the receive events of that span.
 //   qm5275-drive memory TESTS [WARMUP]
 //       Plots in the automatic mode until WARMUP tests (default 100) and then
@@ -29,6 +31,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +56,14 @@ double exactCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The same, split into time in the program and time in the system for it.
+void userSystemMs(double& user, double& system) {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    user = static_cast<double>(u.ru_utime.tv_sec) * 1000.0 + static_cast<double>(u.ru_utime.tv_usec) / 1000.0;
+    system = static_cast<double>(u.ru_stime.tv_sec) * 1000.0 + static_cast<double>(u.ru_stime.tv_usec) / 1000.0;
 }
 
 long rssKb() {
@@ -102,19 +113,23 @@ int main(int argc, char** argv) {
         if (!idle) main.Stop_Command.press();
     });
     if (mode == "cpu") {
-        double cpu0 = 0, exact0 = 0, events0 = 0;
+        double cpu0 = 0, exact0 = 0, events0 = 0, user0 = 0, system0 = 0;
         QTimer::singleShot(3000, [&] {
             cpu0 = cpuMs();
             exact0 = exactCpuMs();
+            userSystemMs(user0, system0);
             events0 = receiveEvents();
         });
         QTimer::singleShot(3000 + static_cast<int>(amount * 1000), [&] {
             const double cpu = cpuMs() - cpu0;
             const double exact = exactCpuMs() - exact0;
+            double user = 0, system = 0;
+            userSystemMs(user, system);
             const double events = receiveEvents() - events0;
-            std::printf(
-                "seconds %.1f cpu_ms %.1f exact_cpu_ms %.1f receive_events %.0f acquiring %d rss_kb %ld\n",
-                amount, cpu, exact, events, main.acquiring() ? 1 : 0, rssKb());
+            std::printf("seconds %.1f cpu_ms %.1f exact_cpu_ms %.1f user_ms %.1f system_ms %.1f receive_events %.0f "
+                        "acquiring %d rss_kb %ld\n",
+                        amount, cpu, exact, user - user0, system - system0, events, main.acquiring() ? 1 : 0,
+                        rssKb());
             printMessages();
             if (!idle && !main.acquiring()) status = 1;
             QApplication::quit();

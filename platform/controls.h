@@ -168,6 +168,7 @@ private:
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
     std::optional<QString> waiting_;
+    std::string text_; // of a one-line box: what Text() answers, also while it waits
     QPointer<QObject> beforeUse_;
     bool live_ = false;
 };

@@ -111,7 +111,11 @@ TextBox::TextBox(QWidget* parent, bool multiLine)
         line_->setMaxLength(65535);
         line_->setStyle(panelPictureStyle());
         beforeUse_ = new BeforeUse(line_, [this] { takeWaiting(); });
+        // Typing, pasting, undoing: the box's text follows the widget's (read
+        // afresh: a handler may have written another text before this signal comes).
+        keep(QObject::connect(line_, &QLineEdit::textChanged, line_, [this] { text_ = s(line_->text()); }));
         keep(QObject::connect(line_, &QLineEdit::textEdited, line_, guarded([this] {
+                                  text_ = s(line_->text());
                                   if (Change) Change();
                               })));
     }
@@ -123,8 +127,8 @@ TextBox::~TextBox() {
 }
 
 std::string TextBox::Text() const {
-    if (waiting_) return s(*waiting_);
-    return s(line_ ? line_->text() : multi_->toPlainText());
+    if (line_) return text_;
+    return s(multi_->toPlainText());
 }
 
 void TextBox::takeWaiting() {
@@ -141,9 +145,13 @@ void TextBox::setLive(bool on) {
 }
 
 void TextBox::setText(const std::string& text) {
-    QString t = q(text);
     if (line_) {
-        if ((waiting_ ? *waiting_ : line_->text()) == t) return;
+        // The same text again (most fields of a packet) costs one comparison.
+        if (text == text_) return;
+        QString t = q(text);
+        std::string held = s(t); // as the box holds it
+        if (held == text_) return;
+        text_ = std::move(held);
         const bool onScreen = line_->isVisible();
         if (onScreen && !(live_ && DisplayPacing::pacing())) {
             waiting_.reset();
@@ -154,6 +162,7 @@ void TextBox::setText(const std::string& text) {
             if (onScreen) DisplayPacing::defer(this, [this] { takeWaiting(); });
         }
     } else {
+        const QString t = q(text);
         if (multi_->toPlainText() == t) return;
         QSignalBlocker block(multi_);
         multi_->setPlainText(t);
