@@ -12,11 +12,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+#include <vector>
 
 namespace platform {
 
@@ -39,30 +39,49 @@ public:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        const QString key = QStringLiteral("qm5275-panel-%1x%2@%3-%4-%5-%6-%7-%8")
-                                .arg(r.width())
-                                .arg(r.height())
-                                .arg(ratio)
-                                .arg(static_cast<uint>(option->state))
-                                .arg(static_cast<int>(option->direction))
-                                .arg(frame->lineWidth)
-                                .arg(static_cast<uint>(frame->features))
-                                .arg(option->palette.cacheKey());
-        QPixmap picture;
-        if (!QPixmapCache::find(key, &picture)) {
-            picture = QPixmap(r.size() * ratio);
-            picture.setDevicePixelRatio(ratio);
-            picture.fill(Qt::transparent);
-            QPainter p(&picture);
-            QStyleOptionFrame at(*frame);
-            at.rect = QRect(QPoint(0, 0), r.size());
-            QProxyStyle::drawPrimitive(element, &at, &p, widget);
-            p.end();
-            QPixmapCache::insert(key, picture);
-        }
-        painter->drawPixmap(r.topLeft(), picture);
+        const Kept key{r.size(),
+                       painter->device() ? painter->device()->devicePixelRatio() : 1.0,
+                       static_cast<uint>(option->state),
+                       static_cast<int>(option->direction),
+                       frame->lineWidth,
+                       static_cast<uint>(frame->features),
+                       option->palette.cacheKey(),
+                       {}};
+        for (const Kept& k : kept_)
+            if (k.same(key)) {
+                painter->drawPixmap(r.topLeft(), k.picture);
+                return;
+            }
+        Kept made = key;
+        made.picture = QPixmap(r.size() * key.ratio);
+        made.picture.setDevicePixelRatio(key.ratio);
+        made.picture.fill(Qt::transparent);
+        QPainter p(&made.picture);
+        QStyleOptionFrame at(*frame);
+        at.rect = QRect(QPoint(0, 0), r.size());
+        QProxyStyle::drawPrimitive(element, &at, &p, widget);
+        p.end();
+        if (kept_.size() >= 64) kept_.clear(); // the program has a few sizes and states; a bound all the same
+        kept_.push_back(made);
+        painter->drawPixmap(r.topLeft(), made.picture);
     }
+
+private:
+    struct Kept {
+        QSize size;
+        qreal ratio;
+        uint state;
+        int direction;
+        int lineWidth;
+        uint features;
+        qint64 palette;
+        QPixmap picture;
+        bool same(const Kept& o) const {
+            return size == o.size && ratio == o.ratio && state == o.state && direction == o.direction &&
+                   lineWidth == o.lineWidth && features == o.features && palette == o.palette;
+        }
+    };
+    mutable std::vector<Kept> kept_;
 };
 
 // One for every box, made with the first; it lasts as long as the program.
