@@ -55,8 +55,3 @@ for kind in cpu_ms exact_cpu_ms; do
       (k == "cpu_ms" ? "utime+stime" : "exact run time"), p / n, (p - i) / n, i / s, p / s
   }'
 done
-# Where the plotting run's time went: in the program, and in the system for it
-# (waking up for each packet, the reads, the writes to the display).
-awk -v u="$(field "$plot" user_ms)" -v y="$(field "$plot" system_ms)" -v n="$events" 'BEGIN {
-  printf "of which in the program %.3f ms, in the system %.3f ms per packet\n", u / n, y / n
-}'
