@@ -63,7 +63,8 @@ void userSystemMs(double& user, double& system) {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     user = static_cast<double>(u.ru_utime.tv_sec) * 1000.0 + static_cast<double>(u.ru_utime.tv_usec) / 1000.0;
-    system = static_cast<double>(u.ru_stime.tv_sec) * 1000.0 + static_cast<double>(u.ru_stime.tv_usec) / 1000.0;
+    system =
+        static_cast<double>(u.ru_stime.tv_sec) * 1000.0 + static_cast<double>(u.ru_stime.tv_usec) / 1000.0;
 }
 
 long rssKb() {
@@ -126,10 +127,11 @@ int main(int argc, char** argv) {
             double user = 0, system = 0;
             userSystemMs(user, system);
             const double events = receiveEvents() - events0;
-            std::printf("seconds %.1f cpu_ms %.1f exact_cpu_ms %.1f user_ms %.1f system_ms %.1f receive_events %.0f "
-                        "acquiring %d rss_kb %ld\n",
-                        amount, cpu, exact, user - user0, system - system0, events, main.acquiring() ? 1 : 0,
-                        rssKb());
+            std::printf(
+                "seconds %.1f cpu_ms %.1f exact_cpu_ms %.1f user_ms %.1f system_ms %.1f receive_events %.0f "
+                "acquiring %d rss_kb %ld\n",
+                amount, cpu, exact, user - user0, system - system0, events, main.acquiring() ? 1 : 0,
+                rssKb());
             printMessages();
             if (!idle && !main.acquiring()) status = 1;
             QApplication::quit();

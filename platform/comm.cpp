@@ -6,8 +6,8 @@
 #include "platform/lineerrors.h"
 
 #include <QMetaObject>
-#include <algorithm>
 #include <QSerialPort>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 namespace platform {
 namespace {

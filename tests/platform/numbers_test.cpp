@@ -8,11 +8,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <random>
-#include <vector>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -206,8 +206,8 @@ TEST(NumberText, WritesWhatPrintfWrites) {
             if (c == 'e') c = 'E';
         return s;
     };
-    std::vector<double> values = {0.05, 0.15, 0.25, 2.5, -2.5, 0.125, 999999999999999.5, 1e15, 1e16,
-                                  1e-5, 0.0001, 123456.789, -0.0, 1e300, -1e-300, 5e-324};
+    std::vector<double> values = {0.05, 0.15, 0.25,   2.5,        -2.5, 0.125, 999999999999999.5, 1e15,
+                                  1e16, 1e-5, 0.0001, 123456.789, -0.0, 1e300, -1e-300,           5e-324};
     for (int i = 0; i < 20000; ++i)
         values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
     for (double v : values) {
