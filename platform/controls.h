@@ -191,7 +191,8 @@ public:
     ~Label() override;
 
 private:
-    void show(const QString& caption);
+    // Shows the caption that waits (if one does).
+    void takeWaiting();
 
     QLabel* label_;
     std::optional<QString> waiting_;

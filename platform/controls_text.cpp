@@ -216,31 +216,23 @@ void Label::setCaption(const std::string& caption) {
     QString c = q(caption);
     if (live_ && DisplayPacing::pacing() && label_->isVisible()) {
         waiting_ = std::move(c);
-        DisplayPacing::defer(this, [this] {
-            QString w = std::move(*waiting_);
-            waiting_.reset();
-            show(w);
-        });
+        DisplayPacing::defer(this, [this] { takeWaiting(); });
         return;
     }
-    if (waiting_) {
-        waiting_.reset();
-        DisplayPacing::forget(this);
-    }
-    show(c);
+    waiting_ = std::move(c);
+    takeWaiting();
 }
-void Label::show(const QString& caption) {
+void Label::takeWaiting() {
+    if (!waiting_) return;
+    if (live_) DisplayPacing::forget(this);
+    const QString caption = std::move(*waiting_);
+    waiting_.reset();
     label_->setText(caption);
     label_->setAccessibleName(plainCaption(s(caption)));
 }
 void Label::setLive(bool on) {
+    takeWaiting();
     live_ = on;
-    if (!on && waiting_) {
-        QString w = std::move(*waiting_);
-        waiting_.reset();
-        DisplayPacing::forget(this);
-        show(w);
-    }
 }
 void Label::setAccessibleName(const std::string& role) {
     label_->setAccessibleDescription(plainCaption(role));
