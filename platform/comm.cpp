@@ -61,7 +61,8 @@ std::optional<std::string> lineGone(int fd, const std::string& device) {
         if (p.revents & POLLHUP) return std::string("The far end hung up");
     }
     struct stat st {};
-    if (::stat(device.c_str(), &st) != 0) return "The device was removed (" + std::string(std::strerror(errno)) + ")";
+    if (::stat(device.c_str(), &st) != 0)
+        return "The device was removed (" + std::string(std::strerror(errno)) + ")";
     return std::nullopt;
 }
 
@@ -145,10 +146,19 @@ CommControl::CommControl() = default;
 
 CommControl::~CommControl() {
     *alive_ = false;
-    if (serial_) {
-        serial_->disconnect(this);
-        if (serial_->isOpen()) serial_->close();
-    }
+    if (serial_ && serial_->isOpen()) serial_->close();
+    dropPort();
+}
+
+// Lets the port go. A handler that runs inside the port's own signal may
+// reopen the line or end the form: the port is then deleted once its signal is over.
+void CommControl::dropPort() {
+    if (!serial_) return;
+    serial_->disconnect(this);
+    if (signalDepth_ > 0)
+        serial_.release()->deleteLater();
+    else
+        serial_.reset();
 }
 
 void CommControl::setCommPort(int port) {
@@ -207,7 +217,7 @@ void CommControl::setPortOpen(bool open) {
     systemAsked_.invalidate();
     // What the line delivered before this opening is not ours.
     port->clear();
-    if (serial_) serial_->disconnect(this);
+    dropPort();
     serial_ = std::move(port);
     buffer_.clear();
     receivePending_ = false;
@@ -221,8 +231,26 @@ void CommControl::setPortOpen(bool open) {
         hasCounts_ = true;
     }
     // Qt has just read what the system held: no need to ask the system again.
+    // The events it brings are delivered at once, after the read, with no
+    // further turn of the event loop (at the instrument's pace a turn of the
+    // loop costs more than the handler).
     connect(serial_.get(), &QSerialPort::readyRead, this, [this] {
         systemAsked_.start();
+        collecting_ = true;
+        readWaiting(false);
+        collecting_ = false;
+        if (collected_.empty()) return;
+        std::vector<std::function<void()>> events;
+        events.swap(collected_);
+        std::weak_ptr<bool> alive = alive_;
+        ++signalDepth_;
+        for (auto& deliver : events) {
+            deliver();
+            if (alive.expired() || !*alive.lock()) return;
+        }
+        --signalDepth_;
+        // Qt gives no signal while its own is running: what it read while a
+        // handler waited in a modal box is taken in now.
         readWaiting(false);
     });
     connect(serial_.get(), &QSerialPort::errorOccurred, this, [this, device](QSerialPort::SerialPortError e) {
@@ -364,36 +392,37 @@ void CommControl::readWaiting(bool askSystem) {
 }
 
 void CommControl::raise(int number, bool injected) {
-    // Delivered from the event loop, never from inside the port's own
-    // signal, so that what arrives meanwhile is read and counted.
+    // Delivered through the gate: straight after the port's signal that
+    // found it, else from the event loop.
     std::weak_ptr<bool> alive = alive_;
     const unsigned generation = generation_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, alive, number, generation, injected] {
-            EventGate::deliver([this, alive, number, generation, injected] {
-                if (alive.expired() || !*alive.lock()) return;
-                if (injected) {
-                    event_ = number;
-                    if (OnComm) OnComm();
-                    return;
-                }
-                // The line's events of an earlier opening are stale (and
-                // the waiting flags now belong to the new opening).
-                if (number != kPortLost && (generation != generation_ || !PortOpen())) return;
-                if (number == comEvReceive) receivePending_ = false;
-                if (number == comEventRxOver) overflowPending_ = false;
-                // A receive event stands for characters waiting: when the
-                // handler before it has read them, it has nothing to say.
-                if (number == comEvReceive) {
-                    pull();
-                    if (rThreshold_ == 0 || static_cast<int>(buffer_.size()) < rThreshold_) return;
-                }
+    auto event = [this, alive, number, generation, injected] {
+        EventGate::deliver([this, alive, number, generation, injected] {
+            if (alive.expired() || !*alive.lock()) return;
+            if (injected) {
                 event_ = number;
                 if (OnComm) OnComm();
-            });
-        },
-        Qt::QueuedConnection);
+                return;
+            }
+            // The line's events of an earlier opening are stale (and
+            // the waiting flags now belong to the new opening).
+            if (number != kPortLost && (generation != generation_ || !PortOpen())) return;
+            if (number == comEvReceive) receivePending_ = false;
+            if (number == comEventRxOver) overflowPending_ = false;
+            // A receive event stands for characters waiting: when the
+            // handler before it has read them, it has nothing to say.
+            if (number == comEvReceive) {
+                pull();
+                if (rThreshold_ == 0 || static_cast<int>(buffer_.size()) < rThreshold_) return;
+            }
+            event_ = number;
+            if (OnComm) OnComm();
+        });
+    };
+    if (collecting_)
+        collected_.push_back(std::move(event));
+    else
+        QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
 }
 
 void CommControl::portLost(const std::string& reason) {

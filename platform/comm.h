@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -112,6 +113,7 @@ private:
     void raise(int number, bool injected = false);
     void portLost(const std::string& reason);
     void readFailed(const std::string& device);
+    void dropPort();
 
     std::unique_ptr<QSerialPort> serial_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -127,6 +129,11 @@ private:
     bool overflowPending_ = false;
     bool lostReported_ = false;
     bool pulling_ = false;
+    // Inside the port's readyRead: the events found are kept here and
+    // delivered when Qt's read is done, not from the event loop.
+    bool collecting_ = false;
+    std::vector<std::function<void()>> collected_;
+    int signalDepth_ = 0; // handlers running inside the port's own signal
     // The system was last asked for what it holds (by us or by Qt's own read)
     // this long ago; within the time of one character on the line it has
     // nothing new to give, and is not asked again.

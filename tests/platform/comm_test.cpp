@@ -597,6 +597,25 @@ TEST_F(CommTest, HandlerIsNeverReenteredEvenInsideAModalMessageBox) {
     EXPECT_EQ(log, expected);
 }
 
+// What arrives while a handler waits in a nested event loop, without asking
+// the control, raises its event once the handler is over, although nothing
+// arrives after it.
+TEST_F(CommTest, WhatArrivedWhileAHandlerWaitedRaisesItsEventAfterIt) {
+    comm.setRThreshold(1);
+    comm.setPortOpen(true);
+    std::vector<std::string> read;
+    comm.OnComm = [&] {
+        read.push_back(comm.Input());
+        if (read.size() == 1) {
+            pty.send("second");
+            pump(150);
+        }
+    };
+    pty.send("first");
+    ASSERT_TRUE(waitFor([&] { return read.size() >= 2; }));
+    EXPECT_EQ(read, (std::vector<std::string>{"first", "second"}));
+}
+
 // Several arrivals while the handler is busy make one waiting receive event.
 TEST_F(CommTest, AtMostOneReceiveEventWaits) {
     comm.setRThreshold(1);
