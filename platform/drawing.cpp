@@ -101,15 +101,17 @@ QFont DrawingSurface::font() const {
     return f;
 }
 
-void DrawingSurface::applyFont(QPainter& p) const {
-    p.setFont(font());
+void DrawingSurface::draw(std::function<void(QPainter&)> paint) {
+    paint(painter());
 }
 
 void DrawingSurface::Line(double x1, double y1, double x2, double y2, Color color) {
-    QPainter& p = painter();
-    p.setPen(QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap));
+    const QPen pen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap);
     const QPointF a(toDeviceX(x1), toDeviceY(y1)), b(toDeviceX(x2), toDeviceY(y2));
-    p.drawLine(a, b);
+    draw([pen, a, b](QPainter& p) {
+        p.setPen(pen);
+        p.drawLine(a, b);
+    });
     curX_ = x2;
     curY_ = y2;
     changed(penArea(QRectF(a, b).normalized(), drawWidth_));
@@ -120,15 +122,17 @@ void DrawingSurface::LineTo(double x2, double y2, Color color) {
 }
 
 void DrawingSurface::Box(double x1, double y1, double x2, double y2, Color color, bool filled) {
-    QPainter& p = painter();
     QRectF r =
         QRectF(QPointF(toDeviceX(x1), toDeviceY(y1)), QPointF(toDeviceX(x2), toDeviceY(y2))).normalized();
     if (filled) {
-        p.fillRect(r, qcolor(color));
+        draw([r, c = qcolor(color)](QPainter& p) { p.fillRect(r, c); });
     } else {
-        p.setPen(QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
+        draw([r, pen = QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)](
+                 QPainter& p) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+        });
     }
     curX_ = x2;
     curY_ = y2;
@@ -136,24 +140,27 @@ void DrawingSurface::Box(double x1, double y1, double x2, double y2, Color color
 }
 
 void DrawingSurface::PSet(double x, double y, Color color) {
-    QPainter& p = painter();
-    p.setPen(QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap));
     const QPointF at(toDeviceX(x), toDeviceY(y));
-    p.drawPoint(at);
+    draw([at, pen = QPen(qcolor(color), drawWidth_, Qt::SolidLine, Qt::SquareCap)](QPainter& p) {
+        p.setPen(pen);
+        p.drawPoint(at);
+    });
     curX_ = x;
     curY_ = y;
     changed(penArea(QRectF(at, at), drawWidth_));
 }
 
 void DrawingSurface::Print(const std::string& text, bool newLine) {
-    QPainter& p = painter();
-    applyFont(p);
-    p.setPen(qcolor(fore_));
     const QString t = QString::fromStdString(text);
-    QFontMetricsF m(font(), paintDevice());
+    const QFont f = font();
+    QFontMetricsF m(f, paintDevice());
     // The text's top-left corner stands at the current position.
     const QPointF at(toDeviceX(curX_), toDeviceY(curY_));
-    p.drawText(QPointF(at.x(), at.y() + m.ascent()), t);
+    draw([f, c = qcolor(fore_), base = QPointF(at.x(), at.y() + m.ascent()), t](QPainter& p) {
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(base, t);
+    });
     if (newLine) {
         curX_ = left_;
         curY_ += fromDeviceH(m.height());
@@ -201,6 +208,7 @@ PictureBox::~PictureBox() {
 
 void PictureBox::setSizePixels(int width, int height) {
     painter_.reset();
+    drawings_.clear();
     image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     widget()->resize(image_.size());
     Cls();
@@ -218,6 +226,7 @@ void PictureBox::setBackColor(Color c) {
 
 void PictureBox::Cls() {
     painter_.reset();
+    drawings_.clear(); // painted over
     image_.fill(qcolor(back_));
     if (!background_.isNull()) {
         QPainter p(&image_);
@@ -248,7 +257,25 @@ double PictureBox::deviceHeight() const {
     return image_.height();
 }
 
+void PictureBox::draw(std::function<void(QPainter&)> paint) {
+    if (live_ && DisplayPacing::pacing()) {
+        drawings_.push_back(std::move(paint));
+        return;
+    }
+    paintWaiting();
+    paint(painter());
+}
+
+void PictureBox::paintWaiting() const {
+    if (drawings_.empty()) return;
+    QPainter& p = const_cast<PictureBox*>(this)->painter();
+    for (const auto& paint : drawings_)
+        paint(p);
+    drawings_.clear();
+}
+
 void PictureBox::finishPainting() const {
+    paintWaiting();
     painter_.reset();
 }
 

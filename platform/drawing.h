@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ protected:
     DrawingSurface();
     // The painter on the current page or image; valid until the next call.
     virtual QPainter& painter() = 0;
+    // Paints a drawing call's shape with that painter (at once here).
+    virtual void draw(std::function<void(QPainter&)> paint);
     // The device whose font metrics measure text (no painting starts).
     virtual const QPaintDevice* paintDevice() const { return nullptr; }
     // A drawing call painted inside this rectangle (device units).
@@ -82,7 +85,6 @@ protected:
     double toDeviceY(double y) const;
     double fromDeviceW(double w) const;
     double fromDeviceH(double h) const;
-    void applyFont(QPainter& p) const;
 
 private:
     double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
@@ -96,7 +98,7 @@ private:
 };
 
 // A picture box: drawing goes into a persistent image, which the widget shows.
-// The image changes at once; the screen shows the changes at most once a frame
+// The image changes at once for whoever reads it; the screen shows the changes at most once a frame
 // of the display (about 60 times a second), repainting only the rectangle
 // that was drawn in since the last frame.
 class PictureBox : public Control, public DrawingSurface {
@@ -130,6 +132,7 @@ public:
 
 protected:
     QPainter& painter() override;
+    void draw(std::function<void(QPainter&)> paint) override;
     const QPaintDevice* paintDevice() const override;
     void changed(const QRectF& deviceArea) override;
 
@@ -138,6 +141,7 @@ private:
     void showFrame();
     // Ends the painting of the drawing calls so far, before the image is read.
     void finishPainting() const;
+    void paintWaiting() const;
     QImage image_;
     QImage background_;
     Color back_ = 0xFFFFFF;
@@ -145,6 +149,10 @@ private:
     // (shown, copied or asked for a pixel): beginning one per call cost more
     // than the line it drew.
     mutable std::unique_ptr<QPainter> painter_;
+    // A live picture's drawing calls of a handler are painted together when
+    // the image is next shown or read: what a call costs is mostly the
+    // painter's code coming back into the caches, once per frame so.
+    mutable std::vector<std::function<void(QPainter&)>> drawings_;
     QRect pending_;
     bool updateAsked_ = false; // the widget has an update waiting for its next paint
     bool live_ = false;

@@ -131,4 +131,32 @@ TEST_F(PacingTest, ALiveLabelAndPictureFollowThePace) {
     EXPECT_EQ(chart.image().pixelColor(25, 25), QColor(0, 0, 0));
 }
 
+// A live picture paints a handler's drawing calls together, later; whoever
+// reads the picture sees each call at once, in the order of the calls.
+TEST_F(PacingTest, ALivePicturesDrawingIsInItsImageAtOnceAndInOrder) {
+    PictureBox chart(form.client(), 100, 100);
+    chart.setLive(true);
+    chart.setVisible(true);
+    QTest::qWait(DisplayPacing::kFrameMs + 10);
+    const Color red = rgb(255, 0, 0), green = rgb(0, 255, 0), blue = rgb(0, 0, 255);
+    inHandler([&] {
+        chart.Line(0, 10, 99, 10, red);
+        chart.Line(50, 0, 50, 99, blue);
+        EXPECT_EQ(chart.pointColor(50, 10), blue); // the later call lies on top
+        EXPECT_EQ(chart.pointColor(20, 10), red);
+        chart.Line(0, 20, 99, 20, green);
+        chart.Cls(); // clears what waited to be painted too
+        chart.PSet(5, 5, green);
+        chart.Box(60, 60, 70, 70, blue, true);
+    });
+    EXPECT_EQ(chart.pointColor(20, 20), chart.BackColor());
+    EXPECT_EQ(chart.pointColor(20, 10), chart.BackColor());
+    EXPECT_EQ(chart.pointColor(5, 5), green);
+    EXPECT_EQ(chart.image().pixelColor(65, 65), QColor(0, 0, 255));
+    ASSERT_TRUE(waitFor([&] { return chart.pendingArea().isEmpty(); }, 2000));
+    const QImage onScreen = chart.widget()->grab().toImage();
+    EXPECT_EQ(onScreen.pixelColor(5, 5), QColor(0, 255, 0));
+    EXPECT_EQ(onScreen.pixelColor(20, 10), QColor(255, 255, 255));
+}
+
 } // namespace
