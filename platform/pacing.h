@@ -2,11 +2,12 @@
 // The pace of a live display. A control that shows a value of a stream (a
 // box the line's handler writes at every packet, the trend chart it draws
 // on) can be made live: what a serial or timer handler changes on it reaches
-// the screen at most four times a second. A frame of the screen costs far
-// more than the packet that changed it, and nobody reads a number that
-// changes ten times a second. The frame comes as a handler ends once a
-// quarter of a second has passed since the last one, so it costs no wake-up
-// of its own; when no handler comes, a timer shows what waits a little later.
+// the screen in frames at least 375 ms apart (at the instrument's ten packets
+// a second, one frame for every fourth packet). A frame of the screen costs
+// far more than the packet that changed it, and nobody reads a number that
+// changes ten times a second. The frame comes as a handler ends once 375 ms
+// have passed since the last one, so it costs no wake-up of its own; when no
+// handler comes, a timer shows what waits half a second after the last frame.
 // What the program changes outside those handlers (a user's command) is shown
 // at once, as on every other control.
 #include <functional>
@@ -17,8 +18,8 @@ class DisplayPacing {
 public:
     // The shortest time between two frames of the live controls, and the
     // longest a change waits for a handler to end before a timer shows it.
-    static constexpr int kFrameMs = 250;
-    static constexpr int kLatestMs = 400;
+    static constexpr int kFrameMs = 375;
+    static constexpr int kLatestMs = 500;
 
     // Whether a change made now waits for the pace (a serial or timer handler runs).
     static bool pacing();

@@ -1,6 +1,6 @@
 // The display's pace for live controls: what a serial or timer handler
-// changes on them reaches the screen when a handler ends a quarter of a second
-// after the last frame, or by the timer a little later; everything else at once.
+// changes on them reaches the screen when a handler ends a frame's time
+// after the last one, or by the timer a little later; everything else at once.
 #include "platform/controls.h"
 #include "platform/drawing.h"
 #include "platform/events.h"
@@ -37,7 +37,7 @@ protected:
     TextBox box{form.client()};
 };
 
-TEST_F(PacingTest, AHandlersTextShowsAsItEndsAndAtMostOnceAQuarterSecond) {
+TEST_F(PacingTest, AHandlersTextShowsAsItEndsAndAtMostOnceAFrame) {
     inHandler([&] {
         box.setText("1");
         EXPECT_EQ(box.Text(), "1");
@@ -52,7 +52,7 @@ TEST_F(PacingTest, AHandlersTextShowsAsItEndsAndAtMostOnceAQuarterSecond) {
     // No handler comes: the timer shows it.
     ASSERT_TRUE(waitFor([&] { return shown() == "2"; }, 2000));
     EXPECT_FALSE(DisplayPacing::waiting());
-    // A handler once the quarter has passed shows its text as it ends; the
+    // A handler once a frame's time has passed shows its text as it ends; the
     // texts between two frames are never laid out.
     QTest::qWait(DisplayPacing::kFrameMs + 10);
     inHandler([&] { box.setText("3"); });
