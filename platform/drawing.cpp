@@ -319,6 +319,9 @@ void PictureBox::scheduleFrame(const QRect& area) {
 }
 
 void PictureBox::showFrame() {
+    // Painted now, not when the widget paints: a window that is not on the
+    // screen (minimised, hidden) paints nothing, and the calls would pile up.
+    paintWaiting();
     const QRect area = pending_;
     pending_ = QRect();
     updateAsked_ = true;

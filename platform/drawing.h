@@ -125,6 +125,8 @@ public:
 
     // What waits to be shown at the next frame (empty when nothing does).
     QRect pendingArea() const { return pending_; }
+    // Drawing calls not yet painted into the image (tests).
+    std::size_t drawingsWaiting() const { return drawings_.size(); }
     // A picture that shows a live stream: what a serial or timer handler
     // draws reaches the screen at the display's pace (pacing.h) rather than
     // at the screen's frame rate.
@@ -149,9 +151,9 @@ private:
     // (shown, copied or asked for a pixel): beginning one per call cost more
     // than the line it drew.
     mutable std::unique_ptr<QPainter> painter_;
-    // A live picture's drawing calls of a handler are painted together when
-    // the image is next shown or read: what a call costs is mostly the
-    // painter's code coming back into the caches, once per frame so.
+    // A live picture's drawing calls of a handler are painted together at the
+    // next frame, or before the image is read: what a call costs is mostly
+    // the painter's code coming back into the caches, once per frame so.
     mutable std::vector<std::function<void(QPainter&)>> drawings_;
     QRect pending_;
     bool updateAsked_ = false; // the widget has an update waiting for its next paint

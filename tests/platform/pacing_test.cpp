@@ -159,4 +159,23 @@ TEST_F(PacingTest, ALivePicturesDrawingIsInItsImageAtOnceAndInOrder) {
     EXPECT_EQ(onScreen.pixelColor(20, 10), QColor(255, 255, 255));
 }
 
+// A picture that is not on the screen paints nothing: its drawing calls are
+// painted into the image at the frame all the same and never pile up.
+TEST_F(PacingTest, AHiddenLivePicturesDrawingIsPaintedAtTheFrame) {
+    PictureBox chart(form.client(), 100, 100);
+    chart.setLive(true);
+    chart.setVisible(false);
+    QTest::qWait(DisplayPacing::kFrameMs + 10);
+    inHandler([&] {
+        for (int x = 0; x < 50; ++x)
+            chart.Line(x, 0, x, 99, rgb(255, 0, 0));
+        EXPECT_EQ(chart.drawingsWaiting(), 50u);
+    });
+    EXPECT_EQ(chart.drawingsWaiting(), 0u); // the frame was due as the handler ended
+    inHandler([&] { chart.Line(60, 0, 60, 99, rgb(0, 0, 255)); });
+    ASSERT_TRUE(waitFor([] { return !DisplayPacing::waiting(); }, 2000));
+    EXPECT_EQ(chart.drawingsWaiting(), 0u);
+    EXPECT_EQ(chart.pointColor(60, 50), rgb(0, 0, 255));
+}
+
 } // namespace
