@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -319,9 +320,12 @@ void PictureBox::scheduleFrame(const QRect& area) {
 }
 
 void PictureBox::showFrame() {
-    // Painted now, not when the widget paints: a window that is not on the
-    // screen (minimised, hidden) paints nothing, and the calls would pile up.
-    paintWaiting();
+    // A picture that is not on the screen (hidden, its window minimised)
+    // paints nothing: its calls are painted now, else they would pile up. On
+    // the screen they are painted as the widget paints, just before the
+    // pixels they drew are shown.
+    const QWindow* window = widget()->window()->windowHandle();
+    if (!widget()->isVisible() || !window || !window->isExposed()) paintWaiting();
     const QRect area = pending_;
     pending_ = QRect();
     updateAsked_ = true;
