@@ -6,7 +6,9 @@
 // count reaches RThreshold (> 0), OnComm runs with CommEvent() == 2. Events are
 // delivered through the EventGate, so OnComm is never re-entered: events that
 // arrive while it runs (also inside a modal message box) follow, in order,
-// after it returns. At most one receive event waits at a time.
+// after it returns. At most one receive event waits at a time. The events
+// that Qt's read of the line finds run as soon as that read is done; others
+// come from the event loop.
 //
 // A vanished far end (a hang-up such as a closed pty master, an I/O error,
 // the device removed) closes the port and raises one kPortLost event, with
@@ -101,9 +103,9 @@ public:
     std::string lastError() const { return lastError_; }
     std::function<void()> OnComm;
 
-    // Test seam: raises an event with this number as the line would. Like
-    // every event it is delivered from the event loop (through the gate), and
-    // it always reaches OnComm, also a 2 with nothing waiting.
+    // Test seam: raises an event with this number as the line would. It is
+    // delivered from the event loop (through the gate), and it always
+    // reaches OnComm, also a 2 with nothing waiting.
     void injectEvent(int number);
 
 private:
