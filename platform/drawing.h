@@ -98,9 +98,9 @@ private:
 };
 
 // A picture box: drawing goes into a persistent image, which the widget shows.
-// The image changes at once for whoever reads it; the screen shows the changes at most once a frame
-// of the display (about 60 times a second), repainting only the rectangle
-// that was drawn in since the last frame.
+// The image changes at once for whoever reads it; the screen shows the
+// changes at most once a frame of the display (about 60 times a second),
+// repainting only the rectangle that was drawn in since the last frame.
 class PictureBox : public Control, public DrawingSurface {
 public:
     explicit PictureBox(QWidget* parent, int widthPixels = 100, int heightPixels = 100);
