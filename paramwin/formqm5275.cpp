@@ -2,6 +2,7 @@
 
 #include "paramset/settings.h"
 #include "paramset/text.h"
+#include "platform/files.h"
 
 namespace paramwin {
 
@@ -96,8 +97,10 @@ void FormQM5275::ProcessModeData(const std::string& buffer) {
 }
 
 void FormQM5275::ProcessPartsList(const std::string& buf) {
+    // Character k + 1 of the body, counted in line characters, is part k's flag.
+    const std::string line = platform::toSingleByte(buf);
     for (std::size_t i = 0; i < Check1.size(); ++i) {
-        const bool inUse = i + 1 < buf.size() && buf[i + 1] == '1';
+        const bool inUse = i + 1 < line.size() && line[i + 1] == '1';
         Check1[i]->setValue(inUse ? 1 : 0);
         if (inUse)
             paramset::AddPartToList(partText(static_cast<int>(i) + 1), main_.editor);

@@ -2,12 +2,15 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 namespace paramwin {
 
 void ProcessModeData(const ModeControls& c, const std::string& buffer)
 {
-    if (buffer.size() >= 2) {
+    // Positions count line characters, one byte each, whatever the program's text makes of them.
+    const std::string line = platform::toSingleByte(buffer);
+    if (line.size() >= 2) {
         struct Mode {
             char digit;
             const char* text;
@@ -20,13 +23,13 @@ void ProcessModeData(const ModeControls& c, const std::string& buffer)
             {'3', "DATA", &c.optData},
         };
         for (const Mode& m : modes) {
-            if (buffer[1] != m.digit) continue;
+            if (line[1] != m.digit) continue;
             c.txtCurrentMode.setText(m.text);
             m.option->setValue(true);
             break;
         }
     }
-    if (buffer.size() >= 3 && buffer[2] == '1')
+    if (line.size() >= 3 && line[2] == '1')
         c.dialogs.messageBox("Test is in progress! Mode cannot be changed");
 }
 

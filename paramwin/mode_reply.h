@@ -21,6 +21,8 @@ struct ModeControls {
     platform::Dialogs& dialogs;
 };
 
+// `buffer` is the body as the program's text (as the serial control hands it
+// over); its characters are the line's characters, one byte each.
 // Character 2 of the body: "0" SETUP, "1" CALIBRATE, "2" RUN, "3" DATA sets the
 // mode text and selects the matching option; anything else, or a body shorter
 // than 2 characters, changes nothing. Independently, character 3 "1" shows

@@ -10,6 +10,7 @@
 #include "paramset/wire.h"
 #include "paramwin/form1.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <optional>
@@ -52,8 +53,8 @@ void Form1::ProcessSysData() {
         StatusBar1.setPanelText(1, "Check sum error");
         return;
     }
-    // 3. The data format from the length of the flag string.
-    const std::string flags = f.all[0];
+    // 3. The data format from the length of the flag string, in line characters (one byte each).
+    const std::string flags = platform::toSingleByte(f.all[0]);
     paramset::SetInstrumentVersion(flags.size() == 15 ? "V7.0" : "V7.3", m_, ed_);
     // 4. The flags and digits of field 0, characters 3 to 15 (and 16 in "V7.3").
     struct Flag {
@@ -64,8 +65,9 @@ void Form1::ProcessSysData() {
                           {10, 14}, {11, 12}, {12, 10}, {13, 17}, {14, 18}, {15, 24}, {16, 25}};
     for (const Flag& flag : table) {
         if (flag.position == 16 && m_.InstrumentVersion != "V7.3") break;
-        const std::string c =
-            flag.position <= flags.size() ? flags.substr(flag.position - 1, 1) : std::string();
+        const std::string c = flag.position <= flags.size()
+                                  ? platform::fromSingleByte(flags.substr(flag.position - 1, 1))
+                                  : std::string();
         const paramset::ParameterRow& row = *paramset::rowOfWire(paramset::Set::System, flag.wire);
         if (row.choices.empty()) {
             // A number of decimals: the digit is the text, ten times the digit the scroll value.
@@ -140,8 +142,8 @@ void Form1::ProcessPartData() {
         return;
     }
     const bool inV73 = m_.InstrumentVersion == "V7.3";
-    // 6. The three flags of field 1: the option first, then the text.
-    const std::string flags = f[1].value_or(std::string());
+    // 6. The three flags of field 1, by line character: the option first, then the text.
+    const std::string flags = platform::toSingleByte(f[1].value_or(std::string()));
     auto flag = [&](std::size_t i) { return i < flags.size() ? flags[i] : '\0'; };
     auto select = [&](Op option, Tx box, const char* text) {
         passOver([&] { ed_[option].setValue(true); });

@@ -1,6 +1,7 @@
 #include "paramwin/mode_reply.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -61,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ModeReply,
                                            ModeCase{"8X1", "SETUP", "SETUP", true},
                                            ModeCase{"84", "SETUP", "SETUP", false},
                                            ModeCase{"8", "SETUP", "SETUP", false},
-                                           ModeCase{"82", "RUN", "RUN", false}));
+                                           ModeCase{"82", "RUN", "RUN", false},
+                                           // The body as the serial control hands it over: the byte
+                                           // B0 is one character, and the busy flag is the next.
+                                           ModeCase{platform::fromSingleByte("8\xB0" "1"), "SETUP",
+                                                    "SETUP", true}));
 
 TEST(ModeChangeDigit, FirstSelectedInTheOrderSetupRunCalibrateData) {
     ModePanel p;

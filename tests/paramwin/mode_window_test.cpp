@@ -137,6 +137,26 @@ TEST_F(ModeWindowTest, PartsListReplyFillsTheBoxesAndTheSelector) {
     EXPECT_EQ(parts(), (std::vector<std::string>{"00", "02", "03"}));
 }
 
+// Each byte of the line is one character of the body, also one above 7F.
+TEST_F(ModeWindowTest, RepliesCountLineCharacters) {
+    w().cmdQuery.press();
+    read(3);
+    reply(frame("A\xE9" + std::string(31, '1')));
+    ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
+    std::vector<int> twoTo32;
+    for (int k = 2; k <= 32; ++k)
+        twoTo32.push_back(k);
+    EXPECT_EQ(checked(), twoTo32);
+    EXPECT_EQ(parts().size(), 31u);
+
+    w().cmdReqMode.press();
+    read(3);
+    reply(frame("8\xB0" "1"));
+    ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
+    ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_EQ(dialogs.last().text, "Test is in progress! Mode cannot be changed");
+}
+
 TEST_F(ModeWindowTest, LoadTakesTheBoxesFromTheSelectorAndCloseGivesThemBack) {
     for (const char* p : {"03", "10", "45"})
         f().cmbParts.AddItem(p);

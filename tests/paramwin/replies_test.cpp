@@ -133,4 +133,28 @@ TEST_F(ReplyTest, TwentyNineFieldsAreReadAsV70) {
     EXPECT_EQ(f().txtFlowZero.Text(), "");
 }
 
+// The line carries one byte a character: a byte above 7F is one character of
+// a reply, wherever the program's own text puts it.
+TEST_F(ReplyTest, ABytePast7FIsOneCharacterOfTheReply) {
+    // 15 flag characters, the last the byte E9: "V7.0", and E9 is not "0".
+    const std::string flags = "2X010101010101\xE9";
+    answerSystem(flags + ",25,0,10,3,2048,Q12341A,1234,10,0,");
+    EXPECT_EQ(status(), "SUCCESS");
+    EXPECT_EQ(m.InstrumentVersion, "V7.0");
+    EXPECT_EQ(f().txtRTCPrompt.Text(), "ON");
+    EXPECT_EQ(f().txtInitFlowChk.Text(), "");
+    EXPECT_EQ(f().txtErrFlash.Text(), "ON");
+
+    // Part flags B5, "0", "1": compensation on (B5 is not "0"), time base 1 s, zero selection STAB.
+    selectPart("05");
+    answerPart("05", "305,\xB5" "01,10,25,50,50,8,20,1500,1.5,2.5,3.5,4.5,5.5,0.5,2.5,10,20,30,40,5,1.5,0,"
+                     "9.5,7,123456,-25,");
+    EXPECT_EQ(status(), "SUCCESS");
+    EXPECT_EQ(f().txtTempComp.Text(), "ON");
+    EXPECT_EQ(f().txtTimeBase.Text(), "1 SEC");
+    EXPECT_EQ(f().txtFillTime.Text(), "25");
+    EXPECT_EQ(f().txtZeroSel.Text(), "STAB");
+    EXPECT_EQ(f().txtCustCode.Text(), "123456");
+}
+
 } // namespace
