@@ -5,6 +5,7 @@
 #include "paramset/text.h"
 #include "platform/controls.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -43,17 +44,45 @@ std::string encode(Set set, int number, const EditorControls& ed) {
     return WireValue(*row, ed[row->box].Text(), ed[Tx::txtTimeBase].Text()).value_or(std::string());
 }
 
-// Whether the rule reads a number from the text (a time in either base, a delay).
+// Whether the text must read as a number: a time in either base, a delay
+// that is not "OFF", and the numeric rows that are sent unchanged.
 bool needsNumber(const ParameterRow& row, const std::string& text) {
     switch (row.kind) {
     case Kind::Delay:
     case Kind::TimeOrOff:
         return text != "OFF";
     case Kind::Time:
+    case Kind::Flow:
+    case Kind::Pressure:
+    case Kind::Tenths:
+    case Kind::Whole:
         return true;
     default:
         return false;
     }
+}
+
+bool readsAsNumber(std::string_view text) {
+    try {
+        (void)platform::strictly(text);
+        return true;
+    } catch (const platform::Failure&) {
+        return false;
+    }
+}
+
+// Whether the text goes on the line one byte a character and, zero-filled, fills at most `width`.
+bool fitsField(std::string_view text, int width) {
+    const std::string line = platform::toSingleByte(text);
+    return platform::fromSingleByte(line) == text && characterCount(ZeroPad(text, width)) <= width;
+}
+
+bool rowSendable(const ParameterRow& row, const std::string& text, const std::string& timeBase) {
+    if (text.empty()) return false;
+    const std::optional<std::string> value = WireValue(row, text, timeBase);
+    if (!value) return false;
+    if (needsNumber(row, text) && !readsAsNumber(text)) return false;
+    return fitsField(*value, kValueWidth);
 }
 
 } // namespace
@@ -96,22 +125,27 @@ std::string EncodePartParam(int number, const EditorControls& ed) {
     return encode(Set::Part, number, ed);
 }
 
+bool RecordSendable(Set set, int number, const EditorControls& ed) {
+    const ParameterRow* row = rowOfWire(set, number);
+    return row && rowSendable(*row, ed[row->box].Text(), ed[Tx::txtTimeBase].Text());
+}
+
+bool PartNumberSendable(std::string_view text) {
+    if (!fitsField(text, kPartNumberWidth)) return false;
+    try {
+        (void)WholeOf(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::vector<std::string> UnsendableParams(Set set, int last, const EditorControls& ed) {
     std::vector<std::string> captions;
-    const std::string timeBase = ed[Tx::txtTimeBase].Text();
     for (int number = 0; number <= last; ++number) {
         const ParameterRow* row = rowOfWire(set, number);
-        if (!row) continue;
-        const std::string text = ed[row->box].Text();
-        bool bad = text.empty() || !WireValue(*row, text, timeBase);
-        if (!bad && needsNumber(*row, text)) {
-            try {
-                (void)platform::strictly(text);
-            } catch (const platform::Failure&) {
-                bad = true;
-            }
-        }
-        if (bad && (captions.empty() || captions.back() != row->caption)) captions.emplace_back(row->caption);
+        if (!row || RecordSendable(set, number, ed)) continue;
+        if (captions.empty() || captions.back() != row->caption) captions.emplace_back(row->caption);
     }
     return captions;
 }
@@ -122,7 +156,9 @@ std::string DownloadRecord(char command, std::string_view value, std::optional<s
     body += ZeroPad(value, 6);
     if (part) body += ZeroPad(*part, 2);
     body += ZeroPad(std::to_string(number), 2);
-    const std::string checksum = ZeroPad(std::to_string(CalcChecksum(body)), 4);
+    const std::int16_t sum = CalcChecksum(body);
+    if (sum > 9999) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
+    const std::string checksum = ZeroPad(std::to_string(sum), 4);
     return "\x02" + body + checksum + "\x03";
 }
 

@@ -35,14 +35,30 @@ std::string EncodeSysParam(int number, const EditorControls& ed);
 // The same for part row `number` (0 to 29).
 std::string EncodePartParam(int number, const EditorControls& ed);
 
+// The width of the value field of a DownloadRecord, and of its part number.
+inline constexpr int kValueWidth = 6;
+inline constexpr int kPartNumberWidth = 2;
+
+// Whether record `number` of a download of `set` can be sent as the editor
+// stands: its text is not empty, reads as its rule needs (a number for every
+// numeric row, also the ones sent unchanged), and its wire value goes on the
+// line one byte a character and fills at most the value field. False for a
+// number without a row.
+bool RecordSendable(Set set, int number, const EditorControls& ed);
+
+// Whether a part selector text can go into the part number field: a whole
+// number of at most 2 characters once zero-filled.
+bool PartNumberSendable(std::string_view text);
+
 // The captions of the rows, among records 0 to `last` of a download of `set`,
-// whose text is empty or does not read as its rule needs; each caption once,
-// in wire order. Empty when every record can be sent.
+// whose record cannot be sent (RecordSendable); each caption once, in wire
+// order. Empty when every record can be sent.
 std::vector<std::string> UnsendableParams(Set set, int last, const EditorControls& ed);
 
 // A DownloadRecord: STX, command, the value zero-filled to 6, the part
 // number zero-filled to 2 (part records; empty `part` for system records),
 // the parameter number in 2 digits, the checksum of all that in 4, ETX.
+// Failure(Overflow) when the checksum does not fit its 4 digits.
 std::string DownloadRecord(char command, std::string_view value, std::optional<std::string_view> part,
                            int number);
 

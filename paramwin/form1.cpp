@@ -74,6 +74,8 @@ Form1::Form1(paramset::Module1& module1, platform::Dialogs& dialogs, std::string
     MSComm1.setRThreshold(1);
     MSComm1.setInBufferSize(512);
     Timer1.setInterval(1000);
+    ReplyTimer.setInterval(kReplyDeadlineMs);
+    ReplyTimer.setEnabled(false);
     CommonDialog1.filter = "QM5275|*.QM";
 
     bindControls();
@@ -239,6 +241,7 @@ void Form1::connectHandlers() {
     cmdPartDnload.Click = [this] { cmdPartDnload_Click(); };
     MSComm1.OnComm = [this] { MSComm1_OnComm(); };
     Timer1.Tick = [this] { Timer1_Timer(); };
+    ReplyTimer.Tick = [this] { ReplyTimer_Timer(); };
     cmbParts.Click = [this] { cmbParts_Click(); };
     SSTab1.Click = [this](int previous) { SSTab1_Click(previous); };
     Toolbar1.ButtonClick = [this](const std::string& key) { Toolbar1_ButtonClick(key); };
@@ -287,6 +290,7 @@ void Form1::Form_Unload() {
     formQM5275_.reset();
     formPort_.reset();
     formPrinter_.reset();
+    ReplyTimer.setEnabled(false);
     if (MSComm1.PortOpen()) platform::passOver([&] { MSComm1.setPortOpen(false); });
 }
 

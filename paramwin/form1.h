@@ -35,6 +35,14 @@ public:
     static constexpr int kWidthTwips = 13155;
     static constexpr int kHeightTwips = 10650;
 
+    // A reply must be complete this long after its first characters. The
+    // longest reply (a part upload in "V7.3", about 200 characters) takes
+    // about 0.2 s at 9600 baud, a full receive buffer about 1.1 s.
+    static constexpr int kReplyDeadlineMs = 3000;
+    // The most line characters that wait for the end of a reply (five times
+    // the longest reply); more end the exchange as a reply that never completes.
+    static constexpr int kRxBufferLimit = 1024;
+
     // Menus.
     platform::Menu mnuFile{menuBar(), "File"};
     platform::MenuItem mnuOpen{mnuFile, "Open..."};
@@ -54,6 +62,9 @@ public:
     // Controls without a visible face.
     platform::CommControl MSComm1;
     platform::Timer Timer1;
+    // The reply deadline: started by the first characters of a reply, it ends
+    // the exchange when the reply is not complete by then.
+    platform::Timer ReplyTimer;
     platform::FileDialogOptions CommonDialog1;
 
     // The editor: one text box per parameter, its scroll bar or option buttons.
@@ -112,6 +123,7 @@ public:
     void SendDownloadRecord();
     void MSComm1_OnComm();
     void Timer1_Timer();
+    void ReplyTimer_Timer();
     void ProcessSysData();
     void ProcessPartData();
 
@@ -184,6 +196,14 @@ private:
     // Before a download: false (with a message naming them) when a record would carry a blank or unreadable value.
     bool downloadable(paramset::Set set, int last);
     void closePort();
+    // Ends the running exchange: both timers stop, the port closes and both uploads are enabled again.
+    void abandonExchange();
+    // A reply that is not complete by its deadline, or longer than any reply: the exchange ends.
+    void endIncompleteReply();
+    // The serial control lost the port under a running exchange.
+    void portLost();
+    // A record could not be sent: the download ends with a message naming its parameter.
+    void downloadFailed(const std::string& caption, const std::string& why);
 
     paramset::Module1& m_;
     platform::Dialogs& dialogs_;

@@ -31,10 +31,38 @@ void Form1::closePort() {
     if (MSComm1.PortOpen()) platform::passOver([&] { MSComm1.setPortOpen(false); });
 }
 
+void Form1::abandonExchange() {
+    Timer1.setEnabled(false);
+    ReplyTimer.setEnabled(false);
+    closePort();
+    cmdSDUpload.setEnabled(true);
+    cmdPartUpload.setEnabled(true);
+}
+
+void Form1::portLost() {
+    RxBuffer.clear();
+    abandonExchange();
+    const int port = MSComm1.CommPort();
+    const std::string why = "Comm Port " + std::to_string(port) + " (" + platform::CommControl::deviceFor(port) +
+                            ") was lost: " + MSComm1.lastError();
+    StatusBar1.setPanelText(1, "Error - Comm Port " + std::to_string(port) + " was lost");
+    dialogs_.messageBox(why, platform::Buttons::OK, platform::Icon::Exclamation);
+}
+
+void Form1::downloadFailed(const std::string& caption, const std::string& why) {
+    RxBuffer.clear();
+    abandonExchange();
+    StatusBar1.setPanelText(1, "Error - Download stopped");
+    dialogs_.messageBox("The download stopped at \"" + caption + "\": " + why +
+                        "\nThe records before it were sent.");
+}
+
 bool Form1::downloadable(paramset::Set set, int last) {
-    const std::vector<std::string> captions = paramset::UnsendableParams(set, last, ed_);
+    std::vector<std::string> captions = paramset::UnsendableParams(set, last, ed_);
+    if (set == paramset::Set::Part && !paramset::PartNumberSendable(cmbParts.Text()))
+        captions.insert(captions.begin(), "Select Part");
     if (captions.empty()) return true;
-    std::string text = "Nothing was sent: these parameters are blank or cannot be read:\n";
+    std::string text = "Nothing was sent: these parameters are blank, cannot be read or do not fit their field:\n";
     for (const std::string& c : captions)
         text += "\n" + c;
     dialogs_.messageBox(text);
@@ -110,15 +138,20 @@ void Form1::cmdSDDnLoad_Click() {
 }
 
 void Form1::SendDownloadRecord() {
+    // The answer to the record before is complete.
+    ReplyTimer.setEnabled(false);
     std::string value;
     std::optional<std::string> part;
+    paramset::Set set;
     if (DnldCmd == "4") {
+        set = paramset::Set::System;
         value = paramset::EncodeSysParam(DnldIndex, ed_);
         if (DnldIndex > m_.LastSysParam) {
             cmdSDUpload.setEnabled(true);
             return;
         }
     } else if (DnldCmd == "5") {
+        set = paramset::Set::Part;
         value = paramset::EncodePartParam(DnldIndex, ed_);
         if (DnldIndex > m_.LastPartParam) {
             cmdPartUpload.setEnabled(true);
@@ -128,7 +161,23 @@ void Form1::SendDownloadRecord() {
     } else {
         return;
     }
-    MSComm1.Output(paramset::DownloadRecord(DnldCmd[0], value, part, DnldIndex));
+    // The values are read as each record goes: one changed since the download began is checked again.
+    const paramset::ParameterRow* row = paramset::rowOfWire(set, DnldIndex);
+    const std::string caption = row ? row->caption : std::string();
+    if (part && !paramset::PartNumberSendable(*part)) {
+        downloadFailed("Select Part", "the part number does not fit its field.");
+        return;
+    }
+    if (!paramset::RecordSendable(set, DnldIndex, ed_)) {
+        downloadFailed(caption, "the value is blank, cannot be read or does not fit its field.");
+        return;
+    }
+    try {
+        MSComm1.Output(paramset::DownloadRecord(DnldCmd[0], value, part, DnldIndex));
+    } catch (const std::exception& e) {
+        downloadFailed(caption, std::string("the record could not be sent (") + e.what() + ").");
+        return;
+    }
     // Every record is timed, so a download that stalls half-way is reported.
     Timer1.setEnabled(true);
     ++DnldIndex;
@@ -140,6 +189,9 @@ void Form1::MSComm1_OnComm() {
         if (MSComm1.PortOpen()) platform::passOver([&] { (void)MSComm1.Input(); });
     };
     switch (MSComm1.CommEvent()) {
+    case CommControl::kPortLost:
+        portLost();
+        return;
     case CommControl::comEventBreak:
         StatusBar1.setPanelText(1, "Error - break received");
         break;
@@ -166,6 +218,8 @@ void Form1::MSComm1_OnComm() {
     case CommControl::comEvReceive:
         if (MSComm1.PortOpen()) RxBuffer += MSComm1.Input();
         Timer1.setEnabled(false);
+        // The first characters of a reply start its deadline; the rest do not restart it.
+        if (!RxBuffer.empty() && MSComm1.PortOpen() && !ReplyTimer.Enabled()) ReplyTimer.setEnabled(true);
         break;
     default:
         return;
@@ -179,6 +233,7 @@ void Form1::MSComm1_OnComm() {
     if (RxBuffer.find(NAK) != std::string::npos) {
         StatusBar1.setPanelText(1, "Error - NAK received from leak unit");
         RxBuffer.clear();
+        ReplyTimer.setEnabled(false);
         // The download ends here: the port is free again, and so is the upload it held.
         closePort();
         if (DnldCmd == "4") cmdSDUpload.setEnabled(true);
@@ -187,7 +242,12 @@ void Form1::MSComm1_OnComm() {
     }
     const std::size_t s = RxBuffer.find(STX);
     const std::size_t e = RxBuffer.find(ETX);
-    if (s == std::string::npos || e == std::string::npos) return; // wait for the rest
+    if (s == std::string::npos || e == std::string::npos) {
+        // Wait for the rest, up to a length that no reply comes near.
+        if (paramset::characterCount(RxBuffer) > kRxBufferLimit) endIncompleteReply();
+        return;
+    }
+    ReplyTimer.setEnabled(false);
     if (e < s) {
         discardInput();
         RxBuffer.clear();
@@ -229,10 +289,17 @@ void Form1::MSComm1_OnComm() {
 
 void Form1::Timer1_Timer() {
     StatusBar1.setPanelText(1, "Error - No response from QM5275");
-    Timer1.setEnabled(false);
-    closePort();
-    cmdSDUpload.setEnabled(true);
-    cmdPartUpload.setEnabled(true);
+    abandonExchange();
+}
+
+void Form1::ReplyTimer_Timer() {
+    endIncompleteReply();
+}
+
+void Form1::endIncompleteReply() {
+    RxBuffer.clear();
+    abandonExchange();
+    StatusBar1.setPanelText(1, "Error - No complete reply from QM5275");
 }
 
 } // namespace paramwin

@@ -3,6 +3,7 @@
 #include "paramset/paramfile.h"
 #include "paramset/text.h"
 #include "paramset/wire.h"
+#include "platform/failure.h"
 #include "platform/numbers.h"
 
 #include <QLocale>
@@ -213,6 +214,60 @@ TEST(UnsendableParams, NamesEachBlankOrUnreadableRecordOnce) {
     e[Tx::txtInitTime].setText("");
     EXPECT_EQ(UnsendableParams(Set::Part, 27, e.ed),
               (std::vector<std::string>{"Fill Time", "Customer Code"}));
+}
+
+// Every value that cannot go into its field is refused: unreadable, too wide
+// once zero-filled, or with a character the line cannot carry.
+TEST(RecordSendable, RefusesWhatCannotBeEncodedInItsField) {
+    BareEditor e;
+    for (const ParameterRow& r : ParameterCatalogue()) {
+        if (r.set != Set::Part) continue;
+        e[r.box].setText(r.kind == Kind::Choice ? r.choices[0].word : "1");
+    }
+    e[Tx::txtTimeBase].setText("0.1 SEC");
+    ASSERT_TRUE(UnsendableParams(Set::Part, 29, e.ed).empty());
+    struct Case {
+        Tx box;
+        std::string text;
+        bool sendable;
+    };
+    const Case cases[] = {
+        {Tx::txtPresHiLim, "abc", false},
+        {Tx::txtPresHiLim, std::string(700, '1'), false},
+        {Tx::txtPresHiLim, "123456", true},
+        {Tx::txtPresHiLim, "1234567", false},
+        {Tx::txtCalOffset, "-12345", true},
+        {Tx::txtCalOffset, "-123456", false},
+        {Tx::txtFlowZero, "2.5", true},
+        {Tx::txtCustCode, "12\u20AC", false},  // the euro sign has no byte on the line
+        {Tx::txtCustCode, "abc", true},         // a code is sent as it stands
+        {Tx::txtFillTime, "100000", false},     // a million tenths do not fit
+        {Tx::txtFillTime, "99999", true},      // 999990 tenths do
+        {Tx::txtFCDelay, "OFF", true},
+    };
+    for (const Case& c : cases) {
+        const std::string before = e[c.box].Text();
+        e[c.box].setText(c.text);
+        const ParameterRow& row = rowOf(c.box);
+        EXPECT_EQ(RecordSendable(Set::Part, row.wire, e.ed), c.sendable) << row.caption << " " << c.text;
+        EXPECT_EQ(UnsendableParams(Set::Part, 29, e.ed),
+                  c.sendable ? std::vector<std::string>{} : std::vector<std::string>{row.caption})
+            << c.text;
+        e[c.box].setText(before);
+    }
+    EXPECT_FALSE(RecordSendable(Set::Part, 30, e.ed));
+    EXPECT_TRUE(PartNumberSendable("5"));
+    EXPECT_TRUE(PartNumberSendable("32"));
+    EXPECT_FALSE(PartNumberSendable("123"));
+    EXPECT_FALSE(PartNumberSendable("ab"));
+    EXPECT_FALSE(PartNumberSendable(""));
+}
+
+// The checksum field holds 4 digits: a record whose checksum needs more is not made.
+TEST(DownloadRecord, AChecksumWiderThanItsFieldFails) {
+    EXPECT_THROW(DownloadRecord('5', std::string(200, '9'), std::string_view("03"), 20), platform::Failure);
+    EXPECT_THROW(DownloadRecord('5', std::string(700, '1'), std::string_view("03"), 20), platform::Failure);
+    EXPECT_NO_THROW(DownloadRecord('5', std::string(6, '\xFF'), std::string_view("03"), 20));
 }
 
 // ---------------------------------------------------------------- month names

@@ -29,6 +29,10 @@ protected:
     // Starts the simulator in its request mode and points COM1 at it.
     void start(QStringList args) {
         args.prepend(QStringLiteral("--protocols"));
+        startAs(args);
+    }
+    // Starts the simulator with exactly these options (none: its status packet stream).
+    void startAs(const QStringList& args) {
         sim.start(QStringLiteral(QM5275_SIM), args);
         ASSERT_TRUE(sim.waitForStarted(10000));
         ASSERT_TRUE(testsupport::waitFor([&] { return sim.canReadLine(); }, 10000));
@@ -104,6 +108,16 @@ TEST_F(KestrelWithSimulator, SilenceInTheMiddleOfADownload) {
 TEST_F(KestrelWithSimulator, SilentInstrument) {
     start({"--silent"});
     exchange(f().cmdSDUpload, "Error - No response from QM5275");
+}
+
+// The simulator's default stream of status packets answers no request: each
+// upload ends as a reply that never completes, and the next one opens the port again.
+TEST_F(KestrelWithSimulator, StatusPacketStreamEndsEachUpload) {
+    startAs({});
+    for (int i = 0; i < 2; ++i)
+        exchange(f().cmdSDUpload, "Error - No complete reply from QM5275");
+    EXPECT_TRUE(f().cmdSDUpload.Enabled());
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 0u);
 }
 
 TEST_F(KestrelWithSimulator, WrongChecksum) {

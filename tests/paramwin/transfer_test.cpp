@@ -1,6 +1,9 @@
 #include "line.h"
 #include "paramset/catalogue.h"
 #include "paramset/wire.h"
+#include "paramwin/formqm5275.h"
+
+#include <algorithm>
 
 using namespace paramwin_test;
 using paramset::Tx;
@@ -193,14 +196,91 @@ TEST_F(LineTest, SilenceIsReportedOnceAfterOneSecond) {
     EXPECT_TRUE(f().cmdSDUpload.Enabled());
     EXPECT_TRUE(f().cmdPartUpload.Enabled());
 
-    // After the first characters no tick comes, even when the rest never arrives.
+    // After the first characters no tick comes; a reply that never completes ends at its deadline.
     f().cmdSDUpload.press();
     read(3);
     reply(STX + "2X");
     drain(1300);
     EXPECT_EQ(status(), "");
     EXPECT_TRUE(f().MSComm1.PortOpen());
+    f().cmdSDUpload.setEnabled(false);
+    f().cmdPartUpload.setEnabled(false);
+    ASSERT_TRUE(until([&] { return status() == "Error - No complete reply from QM5275"; },
+                      paramwin::Form1::kReplyDeadlineMs + 3000));
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_FALSE(f().Timer1.Enabled());
+    EXPECT_FALSE(f().ReplyTimer.Enabled());
+    EXPECT_TRUE(f().RxBuffer.empty());
+    EXPECT_TRUE(f().cmdSDUpload.Enabled());
+    EXPECT_TRUE(f().cmdPartUpload.Enabled());
+    // The next upload opens the port again.
+    uploadSystem(false);
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
 }
+
+// Status packets (STX, never an ETX) streaming as fast as the line takes them:
+// the exchange ends, the port is free again and what waits stays bounded.
+TEST_F(LineTest, AStreamThatNeverClosesAReplyIsCutOffWithTheBufferBounded) {
+    const std::string packet = STX + std::string(66, '5') + "\r\n";
+    f().cmdSDUpload.press();
+    ASSERT_EQ(read(3), STX + "2" + ETX);
+    std::size_t longest = 0;
+    ASSERT_TRUE(until(
+        [&] {
+            reply(packet + packet);
+            longest = std::max(longest, f().RxBuffer.size());
+            return status() == "Error - No complete reply from QM5275";
+        },
+        15000));
+    EXPECT_LE(longest, static_cast<std::size_t>(paramwin::Form1::kRxBufferLimit + f().MSComm1.InBufferSize()));
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_FALSE(f().ReplyTimer.Enabled());
+    EXPECT_TRUE(f().cmdSDUpload.Enabled());
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
+}
+
+// The far end vanishes during an upload, a download and a request of the mode
+// window: a message with the port and the system's reason, the port closed,
+// both uploads enabled.
+class LostPort : public LineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LostPort, IsReportedAndFreesThePort) {
+    const std::string when = GetParam();
+    if (when == "upload") {
+        f().cmdSDUpload.press();
+        read(3);
+        reply(frame(systemBody(true)).substr(0, 30)); // 30 bytes into the reply
+        ASSERT_TRUE(until([&] { return f().RxBuffer.size() == 30; }));
+    } else if (when == "download") {
+        uploadSystem(false);
+        f().cmdSDDnLoad.press();
+        for (int i = 0; i < 3; ++i) {
+            read(15);
+            reply(ACK);
+        }
+        read(15);
+        ASSERT_FALSE(f().cmdSDUpload.Enabled());
+    } else {
+        f().formQM5275().cmdReqMode.press();
+        read(3);
+        reply(STX + "8");
+    }
+    f().cmdPartUpload.setEnabled(false);
+    pty.hangUp();
+    ASSERT_TRUE(until([&] { return dialogs.count(ScriptedDialogs::Kind::MessageBox) == 1; }));
+    EXPECT_NE(dialogs.last().text.find("Comm Port 1 (" + pty.devicePath() + ") was lost: "), std::string::npos)
+        << dialogs.last().text;
+    EXPECT_GT(dialogs.last().text.size(), ("Comm Port 1 (" + pty.devicePath() + ") was lost: ").size());
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_FALSE(f().Timer1.Enabled());
+    EXPECT_FALSE(f().ReplyTimer.Enabled());
+    EXPECT_TRUE(f().RxBuffer.empty());
+    EXPECT_TRUE(f().cmdSDUpload.Enabled());
+    EXPECT_TRUE(f().cmdPartUpload.Enabled());
+    EXPECT_EQ(status(), "Error - Comm Port 1 was lost");
+}
+
+INSTANTIATE_TEST_SUITE_P(During, LostPort, ::testing::Values("upload", "download", "mode"));
 
 TEST_F(LineTest, PortAlreadyOpenOrMissingGivesTheMessageAndClosesIt) {
     f().MSComm1.setPortOpen(true);
@@ -411,6 +491,70 @@ TEST_F(LineTest, ABlankOrUnreadableRecordStopsTheDownloadBeforeThePortOpens) {
     EXPECT_TRUE(f().cmdSDUpload.Enabled());
     EXPECT_FALSE(f().MSComm1.PortOpen());
     EXPECT_EQ(drain(), "");
+}
+
+// A value that cannot go into its field is refused before the first record,
+// by the caption of its parameter.
+TEST_F(LineTest, EveryValueThatCannotBeSentIsRefusedBeforeTheFirstRecord) {
+    uploadSystem(false);
+    uploadPart("03", false);
+    struct Case {
+        platform::TextBox* box;
+        std::string text;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {&f().txtPresHiLim, "abc", "Pressure High Limit"},                 // unreadable
+        {&f().txtPresHiLim, std::string(700, '1'), "Pressure High Limit"}, // far too long
+        {&f().txtFlowZero, "1234567", "Flow Zero"},                        // one digit too wide
+        {&f().txtCalOffset, "-123456", "Zero Offset"},                     // the sign counts in the width
+    };
+    for (const Case& c : cases) {
+        const std::string before = c.box->Text();
+        c.box->setText(c.text);
+        dialogs.clear();
+        f().cmdPartDnload.press();
+        ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u) << c.caption;
+        EXPECT_NE(dialogs.last().text.find(c.caption), std::string::npos) << dialogs.last().text;
+        EXPECT_FALSE(f().MSComm1.PortOpen());
+        EXPECT_FALSE(f().Timer1.Enabled());
+        EXPECT_TRUE(f().cmdPartUpload.Enabled());
+        EXPECT_EQ(drain(), "") << c.caption;
+        c.box->setText(before);
+    }
+    // A part number wider than its field.
+    selectPart("123");
+    dialogs.clear();
+    f().cmdPartDnload.press();
+    ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find("Select Part"), std::string::npos);
+    EXPECT_EQ(drain(), "");
+}
+
+// A value that stops being sendable while the download runs (read as its
+// record goes) ends the download: a message naming it, the port closed, the
+// timers off, the upload enabled again.
+TEST_F(LineTest, ARecordThatCannotBeSentEndsTheDownloadWithAMessage) {
+    uploadSystem(false);
+    uploadPart("03", false);
+    f().cmdPartDnload.press();
+    for (int i = 0; i < 20; ++i) {
+        read(17);
+        if (i == 19) f().txtPresHiLim.setText(std::string(700, '1')); // record 20's value
+        reply(ACK);
+    }
+    ASSERT_TRUE(until([&] { return dialogs.count(ScriptedDialogs::Kind::MessageBox) == 1; }));
+    EXPECT_NE(dialogs.last().text.find("Pressure High Limit"), std::string::npos) << dialogs.last().text;
+    EXPECT_EQ(drain(), ""); // record 20 never went out
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_FALSE(f().Timer1.Enabled());
+    EXPECT_FALSE(f().ReplyTimer.Enabled());
+    EXPECT_TRUE(f().cmdPartUpload.Enabled());
+    EXPECT_TRUE(f().cmdSDUpload.Enabled());
+    EXPECT_EQ(f().DnldIndex, 20);
+    // The next upload opens the port again.
+    f().txtPresHiLim.setText("40");
+    uploadPart("03", false);
 }
 
 TEST_F(LineTest, PartDownloadAsksForAPartAndACustomerCode) {
