@@ -127,7 +127,8 @@ public:
     void ProcessSysData();
     void ProcessPartData();
 
-    // Characters received since the last complete frame; the frame body while a parser runs.
+    // Characters received since the last complete frame (at most about kRxBufferLimit); the frame body while
+    // a parser runs.
     std::string RxBuffer;
     // The parameter number of the next download record, and the running download's command.
     std::int16_t DnldIndex = 0;
@@ -193,7 +194,8 @@ private:
     // Runs the steps of a request; any failure shows "Can't open comm port!
     // Please Try Again" and closes the port.
     void request(const std::function<void()>& steps);
-    // Before a download: false (with a message naming them) when a record would carry a blank or unreadable value.
+    // Before a download: false (with a message naming them) when a record would carry a value that cannot
+    // go into its field (blank, unreadable, too wide), or the part number does not fit its field.
     bool downloadable(paramset::Set set, int last);
     void closePort();
     // Ends the running exchange: both timers stop, the port closes and both uploads are enabled again.

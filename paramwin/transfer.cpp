@@ -1,5 +1,6 @@
 // Kestrel's side of the parameter protocol: the upload requests, the
-// record-by-record downloads, the receive handler and the response watchdog.
+// record-by-record downloads, the receive handler, the response watchdog, the
+// reply deadline and the lost port.
 #include "paramset/paramfile.h"
 #include "paramset/text.h"
 #include "paramset/wire.h"
