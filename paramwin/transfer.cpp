@@ -44,8 +44,8 @@ void Form1::portLost() {
     RxBuffer.clear();
     abandonExchange();
     const int port = MSComm1.CommPort();
-    const std::string why = "Comm Port " + std::to_string(port) + " (" + platform::CommControl::deviceFor(port) +
-                            ") was lost: " + MSComm1.lastError();
+    const std::string why = "Comm Port " + std::to_string(port) + " (" +
+                            platform::CommControl::deviceFor(port) + ") was lost: " + MSComm1.lastError();
     StatusBar1.setPanelText(1, "Error - Comm Port " + std::to_string(port) + " was lost");
     dialogs_.messageBox(why, platform::Buttons::OK, platform::Icon::Exclamation);
 }
@@ -63,7 +63,8 @@ bool Form1::downloadable(paramset::Set set, int last) {
     if (set == paramset::Set::Part && !paramset::PartNumberSendable(cmbParts.Text()))
         captions.insert(captions.begin(), "Select Part");
     if (captions.empty()) return true;
-    std::string text = "Nothing was sent: these parameters are blank, cannot be read or do not fit their field:\n";
+    std::string text =
+        "Nothing was sent: these parameters are blank, cannot be read or do not fit their field:\n";
     for (const std::string& c : captions)
         text += "\n" + c;
     dialogs_.messageBox(text);

@@ -239,10 +239,10 @@ TEST(RecordSendable, RefusesWhatCannotBeEncodedInItsField) {
         {Tx::txtCalOffset, "-12345", true},
         {Tx::txtCalOffset, "-123456", false},
         {Tx::txtFlowZero, "2.5", true},
-        {Tx::txtCustCode, "12\u20AC", false},  // the euro sign has no byte on the line
-        {Tx::txtCustCode, "abc", true},         // a code is sent as it stands
-        {Tx::txtFillTime, "100000", false},     // a million tenths do not fit
-        {Tx::txtFillTime, "99999", true},      // 999990 tenths do
+        {Tx::txtCustCode, "12\u20AC", false}, // the euro sign has no byte on the line
+        {Tx::txtCustCode, "abc", true},       // a code is sent as it stands
+        {Tx::txtFillTime, "100000", false},   // a million tenths do not fit
+        {Tx::txtFillTime, "99999", true},     // 999990 tenths do
         {Tx::txtFCDelay, "OFF", true},
     };
     for (const Case& c : cases) {

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ModeReply,
                                            ModeCase{"82", "RUN", "RUN", false},
                                            // The body as the serial control hands it over: the byte
                                            // B0 is one character, and the busy flag is the next.
-                                           ModeCase{platform::fromSingleByte("8\xB0" "1"), "SETUP",
+                                           ModeCase{platform::fromSingleByte(std::string("8\xB0") + "1"), "SETUP",
                                                     "SETUP", true}));
 
 TEST(ModeChangeDigit, FirstSelectedInTheOrderSetupRunCalibrateData) {

@@ -151,7 +151,7 @@ TEST_F(ModeWindowTest, RepliesCountLineCharacters) {
 
     w().cmdReqMode.press();
     read(3);
-    reply(frame("8\xB0" "1"));
+    reply(frame(std::string("8\xB0") + "1"));
     ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
     ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
     EXPECT_EQ(dialogs.last().text, "Test is in progress! Mode cannot be changed");

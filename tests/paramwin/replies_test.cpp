@@ -147,8 +147,9 @@ TEST_F(ReplyTest, ABytePast7FIsOneCharacterOfTheReply) {
 
     // Part flags B5, "0", "1": compensation on (B5 is not "0"), time base 1 s, zero selection STAB.
     selectPart("05");
-    answerPart("05", "305,\xB5" "01,10,25,50,50,8,20,1500,1.5,2.5,3.5,4.5,5.5,0.5,2.5,10,20,30,40,5,1.5,0,"
-                     "9.5,7,123456,-25,");
+    answerPart("05", std::string("305,\xB5") +
+                         "01,10,25,50,50,8,20,1500,1.5,2.5,3.5,4.5,5.5,0.5,2.5,10,20,30,40,5,1.5,0,"
+                         "9.5,7,123456,-25,");
     EXPECT_EQ(status(), "SUCCESS");
     EXPECT_EQ(f().txtTempComp.Text(), "ON");
     EXPECT_EQ(f().txtTimeBase.Text(), "1 SEC");

@@ -232,7 +232,8 @@ TEST_F(LineTest, AStreamThatNeverClosesAReplyIsCutOffWithTheBufferBounded) {
             return status() == "Error - No complete reply from QM5275";
         },
         15000));
-    EXPECT_LE(longest, static_cast<std::size_t>(paramwin::Form1::kRxBufferLimit + f().MSComm1.InBufferSize()));
+    EXPECT_LE(longest,
+              static_cast<std::size_t>(paramwin::Form1::kRxBufferLimit + f().MSComm1.InBufferSize()));
     EXPECT_FALSE(f().MSComm1.PortOpen());
     EXPECT_FALSE(f().ReplyTimer.Enabled());
     EXPECT_TRUE(f().cmdSDUpload.Enabled());
@@ -268,7 +269,8 @@ TEST_P(LostPort, IsReportedAndFreesThePort) {
     f().cmdPartUpload.setEnabled(false);
     pty.hangUp();
     ASSERT_TRUE(until([&] { return dialogs.count(ScriptedDialogs::Kind::MessageBox) == 1; }));
-    EXPECT_NE(dialogs.last().text.find("Comm Port 1 (" + pty.devicePath() + ") was lost: "), std::string::npos)
+    EXPECT_NE(dialogs.last().text.find("Comm Port 1 (" + pty.devicePath() + ") was lost: "),
+              std::string::npos)
         << dialogs.last().text;
     EXPECT_GT(dialogs.last().text.size(), ("Comm Port 1 (" + pty.devicePath() + ") was lost: ").size());
     EXPECT_FALSE(f().MSComm1.PortOpen());
