@@ -157,7 +157,7 @@ std::string DownloadRecord(char command, std::string_view value, std::optional<s
     if (part) body += ZeroPad(*part, 2);
     body += ZeroPad(std::to_string(number), 2);
     const std::int16_t sum = CalcChecksum(body);
-    if (sum > 9999) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
+    if (sum > kChecksumMax) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
     const std::string checksum = ZeroPad(std::to_string(sum), 4);
     return "\x02" + body + checksum + "\x03";
 }

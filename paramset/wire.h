@@ -38,6 +38,8 @@ std::string EncodePartParam(int number, const EditorControls& ed);
 // The width of the value field of a DownloadRecord, and of its part number.
 inline constexpr int kValueWidth = 6;
 inline constexpr int kPartNumberWidth = 2;
+// The largest checksum its 4-digit field holds.
+inline constexpr int kChecksumMax = 9999;
 
 // Whether record `number` of a download of `set` can be sent as the editor
 // stands: its text is not empty, reads as its rule needs (a number for every

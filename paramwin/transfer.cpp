@@ -144,7 +144,7 @@ void Form1::SendDownloadRecord() {
     ReplyTimer.setEnabled(false);
     std::string value;
     std::optional<std::string> part;
-    paramset::Set set;
+    paramset::Set set = paramset::Set::System;
     if (DnldCmd == "4") {
         set = paramset::Set::System;
         value = paramset::EncodeSysParam(DnldIndex, ed_);

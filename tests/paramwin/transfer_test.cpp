@@ -227,9 +227,11 @@ TEST_F(LineTest, AStreamThatNeverClosesAReplyIsCutOffWithTheBufferBounded) {
     std::size_t longest = 0;
     ASSERT_TRUE(until(
         [&] {
+            // Nobody reads the line once the port is closed: stop sending then.
+            if (status() == "Error - No complete reply from QM5275") return true;
             reply(packet + packet);
             longest = std::max(longest, f().RxBuffer.size());
-            return status() == "Error - No complete reply from QM5275";
+            return false;
         },
         15000));
     EXPECT_LE(longest,
