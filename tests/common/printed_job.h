@@ -19,10 +19,12 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <optional>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -129,14 +131,16 @@ inline std::optional<PrintedJob> waitForPrintedJob(const QDateTime& since, const
                                                    const QString& reference, int ms = 60000) {
     const QDir out(printQueueFolder());
     const QImage look = renderedFirstPage(reference);
-    std::vector<QString> seen;
+    // The jobs looked at and found to be others', as they were then: a job
+    // that is still being written is looked at again when it has changed.
+    std::map<QString, std::pair<qint64, QDateTime>> seen;
     std::optional<PrintedJob> job;
     waitFor(
         [&] {
             for (const QFileInfo& fi : out.entryInfoList({"*.pdf"}, QDir::Files)) {
-                if (fi.lastModified() < since ||
-                    std::find(seen.begin(), seen.end(), fi.filePath()) != seen.end())
-                    continue;
+                const std::pair<qint64, QDateTime> state{fi.size(), fi.lastModified()};
+                if (fi.lastModified() < since) continue;
+                if (const auto it = seen.find(fi.filePath()); it != seen.end() && it->second == state) continue;
                 const std::string text = pdfLayoutText(fi.filePath());
                 std::string squeezed;
                 for (char c : text)
@@ -150,7 +154,7 @@ inline std::optional<PrintedJob> waitForPrintedJob(const QDateTime& since, const
                 }
                 const QImage page = renderedFirstPage(fi.filePath());
                 if (page.isNull()) continue; // still being written
-                seen.push_back(fi.filePath());
+                seen[fi.filePath()] = state;
                 if (lookAlike(page, look) >= kSameLook) {
                     job = PrintedJob{fi.filePath(), text, false};
                     return true;
@@ -159,6 +163,21 @@ inline std::optional<PrintedJob> waitForPrintedJob(const QDateTime& since, const
             return false;
         },
         ms);
+    if (job) {
+        // The queue may still be writing it: its text is read once it has stopped changing.
+        QFileInfo fi(job->path);
+        std::pair<qint64, QDateTime> state{-1, {}};
+        waitFor(
+            [&] {
+                fi.refresh();
+                const std::pair<qint64, QDateTime> now{fi.size(), fi.lastModified()};
+                const bool still = now == state && fi.lastModified().msecsTo(QDateTime::currentDateTime()) > 500;
+                state = now;
+                return still;
+            },
+            10000);
+        job->text = pdfLayoutText(job->path);
+    }
     return job;
 }
 
