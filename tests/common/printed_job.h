@@ -21,13 +21,34 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace testsupport {
+
+// Held by a test from its print to the queue until it has read and removed
+// the job. cups-pdf names a job's file after its title, so two programs'
+// jobs without a title of their own land in one file: the tests that print
+// to the queue (in test programs that run side by side) take turns.
+class PrintQueueTurn {
+public:
+    PrintQueueTurn() : fd_(::open("/tmp/qm5275-tests-print-queue.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~PrintQueueTurn() {
+        if (fd_ >= 0) ::close(fd_); // the lock goes with the descriptor
+    }
+    PrintQueueTurn(const PrintQueueTurn&) = delete;
+    PrintQueueTurn& operator=(const PrintQueueTurn&) = delete;
+
+private:
+    int fd_;
+};
 
 // Where cups-pdf puts the jobs of the user running the tests (the user's own
 // home, whatever HOME says).

@@ -465,6 +465,7 @@ TEST_F(ReportTest, PrintsThroughTheChosenSystemQueue) {
     print();
     const QString reference = dir.filePath("reference.pdf");
     ASSERT_TRUE(QFile::rename(pdf, reference));
+    const testsupport::PrintQueueTurn turn;
     QDir().mkpath(testsupport::printQueueFolder());
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     std::string currentBefore, shownAfter;

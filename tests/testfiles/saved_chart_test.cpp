@@ -570,6 +570,7 @@ TEST_F(SavedChartTest, PrintsThroughTheDefaultCupsQueue) {
 
     platform::PrinterPage::setDefaultPdfOutput("");
     ASSERT_EQ(platform::PrinterPage().DeviceName(), queue);
+    const PrintQueueTurn turn;
     QDir().mkpath(printQueueFolder());
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     pick({"cups.1"});
