@@ -357,12 +357,12 @@ std::vector<PrinterInfo> PrinterPage::Printers() {
     const QString def = QPrinterInfo::defaultPrinterName();
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
         out.push_back({info.printerName().toStdString(), info.printerName() == def});
-    if (!defaultPdf().empty()) out.push_back({"PDF", def.isEmpty()});
+    if (!defaultPdf().empty()) out.push_back({kPdfFile, def.isEmpty()});
     return out;
 }
 
 std::string PrinterPage::DeviceName() const {
-    if (!pdfPath_.empty()) return "PDF";
+    if (!pdfPath_.empty()) return kPdfFile;
     const QString name = printer_->printerName();
     if (name.isEmpty()) throw Failure(FailureKind::NotFound, "No printers are available");
     return name.toStdString();
@@ -370,7 +370,7 @@ std::string PrinterPage::DeviceName() const {
 
 void PrinterPage::setPrinter(const std::string& deviceName) {
     if (painter_) throw Failure(FailureKind::Argument, "A document is being printed");
-    if (deviceName == "PDF" && !(pdfPath_.empty() && defaultPdf().empty())) {
+    if (deviceName == kPdfFile && !(pdfPath_.empty() && defaultPdf().empty())) {
         setPdfOutput(pdfPath_.empty() ? defaultPdf() : pdfPath_);
         return;
     }

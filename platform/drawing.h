@@ -173,9 +173,13 @@ public:
     PrinterPage();
     ~PrinterPage() override;
 
-    // The system's printers in its order, then "PDF" while a default PDF output is set.
+    // The name of the printer that prints into a PDF file. It holds a space,
+    // which no print queue's name may hold, so it never stands for one.
+    static constexpr const char* kPdfFile = "PDF file";
+
+    // The system's printers in its order, then kPdfFile while a default PDF output is set.
     static std::vector<PrinterInfo> Printers();
-    // The current printer's device name ("PDF" when printing to a file);
+    // The current printer's device name (kPdfFile when printing to a file);
     // Failure(NotFound) when the system has no printer.
     std::string DeviceName() const;
     // Chooses a printer of the list by device name; Failure(Argument) when there is none of that name.

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Sets up a real print queue for the printing tests: installs CUPS with the
-# cups-pdf driver, starts cupsd when it is not running, and adds the PDF printer
-# "QM-PDF" as the system's default printer. cups-pdf writes each job as a PDF
-# into the printing user's ~/PDF. Prints the queue's name.
+# Sets up a real print queue for the printing tests, as Debian's cups-pdf
+# package sets one up on a desktop: installs CUPS with the cups-pdf driver,
+# starts cupsd when it is not running, and adds the PDF printer "PDF" as the
+# system's default printer, with cups-pdf's own settings. cups-pdf writes each
+# job as a PDF into the printing user's ~/PDF. Prints the queue's name.
+#
+#   scripts/setup-cups.sh          the jobs go through Ghostscript, whose PDF
+#                                  keeps the page's look but no readable text
+#   scripts/setup-cups.sh text     the jobs go through the cairo renderer,
+#                                  whose PDF keeps the text readable (as
+#                                  Debian's package sets its queue up)
+# The printing tests hold with either.
 set -euo pipefail
+renderer="${1:-}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 missing=()
@@ -14,13 +23,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-# Every job gets its own file ("job_<n>-<title>.pdf"): two jobs of one title
-# would otherwise overwrite each other.
-conf=/etc/cups/cups-pdf.conf
-if [ -f "$conf" ] && ! grep -q '^Label 1' "$conf"; then
-  $sudo sed -i 's/^#\?Label .*/Label 1/' "$conf"
-  grep -q '^Label 1' "$conf" || echo 'Label 1' | $sudo tee -a "$conf" >/dev/null
-fi
 running() { lpstat -r 2>/dev/null | grep -q 'is running'; }
 if ! running; then
   $sudo /usr/sbin/cupsd
@@ -28,11 +30,13 @@ if ! running; then
 fi
 ppd=$( (lpinfo -m 2>/dev/null || true) | awk '/CUPS-PDF/ {print $1; exit}')
 [ -n "$ppd" ] || ppd="lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"
-$sudo lpadmin -p QM-PDF -E -v cups-pdf:/ -m "$ppd"
-$sudo lpadmin -d QM-PDF
-# cups-pdf rewrites each job through PostScript; the cairo renderer keeps the
-# text's characters readable in the PDF it writes (Ghostscript's does not).
-$sudo lpadmin -p QM-PDF -o pdftops-renderer-default=pdftocairo
-$sudo cupsenable QM-PDF
-$sudo cupsaccept QM-PDF
-echo QM-PDF
+$sudo lpadmin -p PDF -E -v cups-pdf:/ -m "$ppd" 2>/dev/null
+$sudo lpadmin -d PDF
+if [ "$renderer" = text ]; then
+  $sudo lpadmin -p PDF -o pdftops-renderer-default=pdftocairo
+else
+  $sudo lpadmin -p PDF -R pdftops-renderer-default
+fi
+$sudo cupsenable PDF
+$sudo cupsaccept PDF
+echo PDF

@@ -6,6 +6,7 @@
 #include "paramset/clock.h"
 #include "paramwin/formprinter.h"
 #include "platform/drawing.h"
+#include "tests/common/printed_job.h"
 #include "tests/common/wait.h"
 
 #include <QCoreApplication>
@@ -248,7 +249,7 @@ TEST_F(ReportTest, DialogListsThePrintersWithTheCurrentOneSelected) {
     for (const platform::PrinterInfo& p : platform::PrinterPage::Printers())
         printers.push_back(p.deviceName);
     EXPECT_EQ(listed, printers);
-    EXPECT_EQ(shown, "PDF"); // the current printer while printing into a file
+    EXPECT_EQ(shown, platform::PrinterPage::kPdfFile); // the current printer while printing into a file
     EXPECT_EQ(dialogs.asked().size(), 1u) << "no message beyond the open dialog";
     EXPECT_FALSE(QFile::exists(pdf)) << "Cancel prints nothing";
 }
@@ -379,7 +380,7 @@ TEST_F(ReportTest, AFailedPrintAsksForAPrinterAndKeepsTheDialogOpen) {
         bool openAfterPrint = false;
         platform::Form::setModalRunner([&](platform::Form& w) {
             auto& d = static_cast<paramwin::FormPrinter&>(w);
-            d.Combo1.setText("PDF");
+            d.Combo1.setText(platform::PrinterPage::kPdfFile);
             c.spoil(d);
             d.cmdPrint.press();
             openAfterPrint = d.isVisible();
@@ -444,7 +445,8 @@ TEST(ReportWithoutPrinters, SaysNoPrintersAreAvailable) {
 
 // Through a real print queue (CI sets QM_CUPS_PRINTER to a cups-pdf queue,
 // which writes each job into ~/PDF). The report goes to the printer chosen in
-// the list, not to the one that was current.
+// the list, not to the one that was current. The job is known by its text
+// where the queue keeps it, else by its look (printed_job.h).
 TEST_F(ReportTest, PrintsThroughTheChosenSystemQueue) {
     const QString queue = qEnvironmentVariable("QM_CUPS_PRINTER");
     if (queue.isEmpty()) GTEST_SKIP() << "QM_CUPS_PRINTER names no print queue";
@@ -459,43 +461,37 @@ TEST_F(ReportTest, PrintsThroughTheChosenSystemQueue) {
     // A serial number of this run, to find its job among others.
     const std::string serial = std::to_string(QDateTime::currentMSecsSinceEpoch() % 100000000);
     f().txtSerial.setText(serial);
-    const QDir out(QDir::home().filePath("PDF"));
+    // The report as it should look: the same print into a file.
+    print();
+    const QString reference = dir.filePath("reference.pdf");
+    ASSERT_TRUE(QFile::rename(pdf, reference));
+    const testsupport::PrintQueueTurn turn;
+    QDir().mkpath(testsupport::printQueueFolder());
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     std::string currentBefore, shownAfter;
     print([&](paramwin::FormPrinter& d) {
         currentBefore = d.Combo1.Text();
         d.Combo1.setText(queue.toStdString());
     });
-    EXPECT_EQ(currentBefore, "PDF");
+    EXPECT_EQ(currentBefore, platform::PrinterPage::kPdfFile);
     EXPECT_FALSE(QFile::exists(pdf)) << "the report went to the printer that was current";
-    QString job;
-    const bool found = testsupport::waitFor(
-        [&] {
-            for (const QFileInfo& fi : out.entryInfoList({"*.pdf"}, QDir::Files)) {
-                if (fi.lastModified() < start) continue;
-                if (run("pdftotext", {"-layout", fi.filePath(), "-"})
-                        .contains(QString::fromStdString("SN: " + serial))) {
-                    job = fi.filePath();
-                    return true;
-                }
-            }
-            return false;
-        },
-        60000);
-    ASSERT_TRUE(found) << "no job of this run in " << out.path().toStdString();
-    const std::vector<std::string> lines = layoutLines(job);
-    std::vector<std::string> want;
-    for (const std::string& l : expectedReport(true, ""))
-        want.push_back(simplified(l));
-    ASSERT_EQ(lines.size(), want.size());
-    EXPECT_NE(lines.front().find("QM5275 SN: " + serial + " DATE CODE: 1234"), std::string::npos);
-    EXPECT_TRUE(std::equal(lines.begin() + 1, lines.end(), want.begin() + 1));
-    // The columns hold on the queue's page too.
-    const std::vector<std::string> columns = columnLines(job);
-    const std::vector<std::string> exact = withText(expectedReport(true, ""));
-    ASSERT_EQ(columns.size(), exact.size());
-    EXPECT_TRUE(std::equal(columns.begin() + 1, columns.end(), exact.begin() + 1));
-    QFile::remove(job);
+    const auto job = testsupport::waitForPrintedJob(start, "SN: " + serial, reference);
+    ASSERT_TRUE(job) << "no job of this run in " << testsupport::printQueueFolder().toStdString();
+    // Where the queue keeps the text, its lines and columns are the report's.
+    if (job->readable) {
+        const std::vector<std::string> lines = layoutLines(job->path);
+        std::vector<std::string> want;
+        for (const std::string& l : expectedReport(true, ""))
+            want.push_back(simplified(l));
+        ASSERT_EQ(lines.size(), want.size());
+        EXPECT_NE(lines.front().find("QM5275 SN: " + serial + " DATE CODE: 1234"), std::string::npos);
+        EXPECT_TRUE(std::equal(lines.begin() + 1, lines.end(), want.begin() + 1));
+        const std::vector<std::string> columns = columnLines(job->path);
+        const std::vector<std::string> exact = withText(expectedReport(true, ""));
+        ASSERT_EQ(columns.size(), exact.size());
+        EXPECT_TRUE(std::equal(columns.begin() + 1, columns.end(), exact.begin() + 1));
+    }
+    QFile::remove(job->path);
     // After PRINT the list shows the chosen printer, and it stays the current one.
     print([&](paramwin::FormPrinter& d) {
         shownAfter = d.Combo1.Text();

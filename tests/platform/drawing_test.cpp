@@ -224,7 +224,7 @@ protected:
 TEST_F(PrinterTest, PrintsALineOfTextAtTheCurrentPositionIntoThePdf) {
     PrinterPage page;
     page.setPdfOutput(pdf.toStdString());
-    EXPECT_EQ(page.DeviceName(), "PDF");
+    EXPECT_EQ(page.DeviceName(), PrinterPage::kPdfFile);
     EXPECT_GT(page.deviceWidth(), 400); // points of a page
     page.setFontName("Arial");
     page.setFontSize(12);
@@ -280,29 +280,29 @@ TEST_F(PrinterTest, UserScaleOnThePageAndASecondPage) {
     EXPECT_NEAR(words[0].yMin - second[0].yMin, page.deviceHeight() / 2, 3);
 }
 
-TEST_F(PrinterTest, DefaultPdfOutputMakesAPrinterCalledPdf) {
+TEST_F(PrinterTest, DefaultPdfOutputMakesAPrinterOfItsOwnName) {
     PrinterPage::setDefaultPdfOutput(pdf.toStdString());
     {
         PrinterPage page;
-        EXPECT_EQ(page.DeviceName(), "PDF");
+        EXPECT_EQ(page.DeviceName(), PrinterPage::kPdfFile);
         auto printers = PrinterPage::Printers();
         ASSERT_FALSE(printers.empty());
-        EXPECT_EQ(printers.back().deviceName, "PDF");
-        EXPECT_NO_THROW(page.setPrinter("PDF"));
+        EXPECT_EQ(printers.back().deviceName, PrinterPage::kPdfFile);
+        EXPECT_NO_THROW(page.setPrinter(PrinterPage::kPdfFile));
         try {
             page.setPrinter("No Such Printer 123");
             ADD_FAILURE() << "chose a printer that is not there";
         } catch (const Failure& f) {
             EXPECT_EQ(f.kind(), FailureKind::Argument);
         }
-        EXPECT_EQ(page.DeviceName(), "PDF");
+        EXPECT_EQ(page.DeviceName(), PrinterPage::kPdfFile);
         page.Print("via default");
         page.EndDoc();
     }
     PrinterPage::setDefaultPdfOutput("");
     EXPECT_TRUE(pdfText(pdf).contains("via default"));
     for (const auto& p : PrinterPage::Printers())
-        EXPECT_NE(p.deviceName, "PDF");
+        EXPECT_NE(p.deviceName, PrinterPage::kPdfFile);
 }
 
 TEST_F(PrinterTest, WithoutAnyPrinterTheCurrentPrinterFails) {

@@ -7,19 +7,16 @@
 #include "testfiles/print_draw_form.h"
 #include "tests/acquisition/fixture.h"
 #include "tests/acquisition/saved_test_files.h"
+#include "tests/common/printed_job.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <chrono>
-#include <pwd.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -559,41 +556,32 @@ TEST_F(SavedChartTest, NoPrinterSaysSoAndKeepsTheChosenFiles) {
 }
 
 // Through the system's default printer, a real print queue that writes PDF.
+// The job is known by its text where the queue keeps it, else by its look
+// beside the same page printed into a file (printed_job.h).
 TEST_F(SavedChartTest, PrintsThroughTheDefaultCupsQueue) {
     const char* queue = std::getenv("QM_CUPS_PRINTER");
     if (!queue || !*queue) GTEST_SKIP() << "QM_CUPS_PRINTER names no print queue";
+    save("cups.1", file("1000,400,500,1.6,10", 700, 5));
+    // The page as it should look: the same print into a file.
+    pick({"cups.1"});
+    main->PrintFile.trigger();
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 0u) << dialogs.last().text;
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+
     platform::PrinterPage::setDefaultPdfOutput("");
     ASSERT_EQ(platform::PrinterPage().DeviceName(), queue);
-    // cups-pdf writes into the printing user's own home, whatever HOME says.
-    const passwd* pw = getpwuid(getuid());
-    ASSERT_NE(pw, nullptr);
-    const QString out = QString::fromLocal8Bit(pw->pw_dir) + "/PDF";
-    QDir().mkpath(out);
-    // Other programs may print to the same queue meanwhile: the job is the
-    // new (or newly written) PDF that names this test's file.
+    const PrintQueueTurn turn;
+    QDir().mkpath(printQueueFolder());
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-    save("cups.1", file("1000,400,500,1.6,10", 700, 5));
     pick({"cups.1"});
     main->PrintFile.trigger();
     ASSERT_EQ(dialogs.count(Kind::MessageBox), 0u) << dialogs.last().text;
     EXPECT_TRUE(session->GraphFiles[0].empty());
-    const std::string wanted = squeezed(path("cups.1"));
-    QString made;
-    std::string text;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (made.isEmpty() && std::chrono::steady_clock::now() < end) {
-        QDirIterator it(out, {"*.pdf"}, QDir::Files);
-        while (it.hasNext() && made.isEmpty()) {
-            const QString f = it.next();
-            if (QFileInfo(f).lastModified() < started) continue;
-            text = pdfText(f.toStdString());
-            if (squeezed(text).find(wanted) != std::string::npos) made = f;
-        }
-        if (made.isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto job = waitForPrintedJob(started, path("cups.1"), QString::fromStdString(pdf));
+    ASSERT_TRUE(job) << "no PDF of this page in " << printQueueFolder().toStdString() << " within 60 s";
+    if (job->readable) {
+        EXPECT_NE(squeezed(job->text).find("PartNumber:5"), std::string::npos) << job->text;
+        EXPECT_NE(squeezed(job->text).find(squeezed(file("", 0, 5).footer)), std::string::npos) << job->text;
     }
-    ASSERT_FALSE(made.isEmpty()) << "no PDF naming " << path("cups.1") << " in " << out.toStdString()
-                                 << " within 60 s";
-    EXPECT_NE(squeezed(text).find("PartNumber:5"), std::string::npos) << text;
-    EXPECT_NE(squeezed(text).find(squeezed(file("", 0, 5).footer)), std::string::npos) << text;
-    QFile::remove(made);
+    QFile::remove(job->path);
 }
