@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <limits>
 
 namespace acquisition {
 
@@ -189,6 +190,10 @@ bool LeakMainForm::replayFile(const std::string& path, const TestFileContents& f
     // A full-scale flow of 0 gives no leak-limit line; the point stands.
     const bool leakLineFails =
         g.LeakLimitCheckBox.Value() == 1 && platform::leniently(u.MaximumFlow.Text()) == 0;
+    // The trace starts at the file's own first sample: it never joins on to
+    // the point that the file before it (one without the blank last line) or
+    // the live chart left.
+    s_.last = LastTrendPoint{std::numeric_limits<std::int16_t>::max(), 0, 0};
     for (const TestFileSample& sample : f.samples) {
         pump();
         if (exiting_) return false;

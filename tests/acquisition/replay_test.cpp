@@ -53,6 +53,23 @@ TEST_F(ReplayTest, NineFilesTakePensTwoToNineThenTwoAgain) {
     EXPECT_EQ(session->ring.HistPlotPos, ringBefore);
 }
 
+// Each file's trace is its own: a shorter file without the blank last line
+// ends at its own last line, and the next file's trace does not join on to it.
+TEST_F(ReplayTest, EachTraceShowsItsOwnFileOnly) {
+    save("long.1", SavedTest().flat(0, 600, 700).blankLast());
+    save("short.2", SavedTest().flat(0, 200, 900)); // no blank last line
+    save("later.3", SavedTest().flat(400, 500, 600).blankLast());
+    replay({"long.1", "short.2", "later.3"});
+    EXPECT_EQ(dialogs.count(Kind::MessageBox), 0u);
+    EXPECT_TRUE(drawnAt(150, 900, designPen(3)));
+    EXPECT_TRUE(drawnAt(350, 700, designPen(2)));
+    EXPECT_FALSE(drawnAt(350, 700, designPen(3)));
+    EXPECT_TRUE(drawnAt(450, 600, designPen(4)));
+    // Between the short file's last point (200, 900) and the next file's first (400, 600).
+    for (int x : {250, 300, 350})
+        EXPECT_FALSE(drawnAt(x, 900 - 1.5 * (x - 200), designPen(4))) << x;
+}
+
 TEST_F(ReplayTest, AFileThatEndsAfterItsHeaderLoadsTheHeaderAndDrawsNothing) {
     SavedTest t;
     t.line2 = "2000,0,400,2.5,50";
