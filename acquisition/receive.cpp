@@ -158,7 +158,13 @@ void LeakMainForm::showPlotFooter() {
     const QDateTime now = s_.localNow();
     footerNext_ = t + (1000 - now.time().msec()) / 1000.0;
     std::string footer = MakePlotFooter(s_, now);
-    if (footer != PlotFooter.Caption()) PlotFooter.setCaption(footer);
+    if (footer != PlotFooter.Caption()) showLiveFooter(footer);
+}
+
+void LeakMainForm::showLiveFooter(const std::string& footer) {
+    PlotFooter.setCaption(footer);
+    // The whole text of a replayed file's footer goes with it.
+    if (!PlotFooter.ToolTipText().empty()) PlotFooter.setToolTipText({});
 }
 
 void LeakMainForm::CalibrateData() {
@@ -185,7 +191,7 @@ void LeakMainForm::CalibrateData() {
         d.LeakLimitCountCalculation.setText(std::to_string(GetLeakLimitCount(s_)));
         d.MaximumFlowSetUp.setText(s_.setUp().MaximumFlow.Text());
         d.LeakLimitSetUp.setText(s_.setUp().LeakLimit.Text());
-        PlotFooter.setCaption(MakePlotFooter(s_));
+        showLiveFooter(MakePlotFooter(s_));
         footerKey_.clear();
         ResetTrendChart(s_);
         d.Command2_Click();

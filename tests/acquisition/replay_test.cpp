@@ -5,6 +5,9 @@
 #include "platform/numbers.h"
 #include "saved_test_files.h"
 
+#include <QAccessible>
+#include <QDir>
+#include <QFontMetrics>
 #include <QTimer>
 
 using namespace testsupport;
@@ -47,7 +50,7 @@ TEST_F(ReplayTest, NineFilesTakePensTwoToNineThenTwoAgain) {
         EXPECT_TRUE(drawnAt(55, 460 + 60 * k, designPen(pens[k]))) << "file " << k;
     EXPECT_EQ(dialogs.count(Kind::MessageBox), 0u);
     EXPECT_EQ(session->ReplayMode, 0);
-    EXPECT_EQ(main->PlotFooter.Caption(), "Graphing File  " + platform::joinPath(saveFolder, "pen.8") + ",  " +
+    EXPECT_EQ(main->PlotFooter.ToolTipText(), "Graphing File  " + platform::joinPath(saveFolder, "pen.8") + ",  " +
                                               SavedTest().footer);
     EXPECT_EQ(session->ring.HistCount, 1);
     EXPECT_EQ(session->ring.HistPlotPos, ringBefore);
@@ -68,6 +71,43 @@ TEST_F(ReplayTest, EachTraceShowsItsOwnFileOnly) {
     // Between the short file's last point (200, 900) and the next file's first (400, 600).
     for (int x : {250, 300, 350})
         EXPECT_FALSE(drawnAt(x, 900 - 1.5 * (x - 200), designPen(4))) << x;
+}
+
+// The footer of a file in a deep folder: one line that fits the label, the
+// path shortened in its middle (the file's name and the whole footer stay),
+// the whole text in the tooltip and for a screen reader; the live footer that
+// follows takes the tooltip away.
+TEST_F(ReplayTest, AReplayedFilesFooterIsOneLineThatFitsWithTheWholeTextForAScreenReader) {
+    std::string folder = saveFolder;
+    for (const char* name : {"Leak tests of the second production line", "Customer returns inspected in January",
+                             "Station four, evening shift"})
+        folder = platform::joinPath(folder, name);
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::string path = writeSaved(folder, "0604LINE2.12", SavedTest().flat(0, 100, 700).blankLast());
+    choose(*chooser, folder, {"0604LINE2.12"});
+    main->Graph.trigger();
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 0u);
+
+    const std::string whole = "Graphing File  " + path + ",  " + SavedTest().footer;
+    QWidget* label = main->PlotFooter.widget();
+    const QString shown = QString::fromStdString(main->PlotFooter.Caption());
+    const int width = label->contentsRect().width();
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(shown), width) << shown.toStdString();
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "more than one line";
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString("Graphing File  " + saveFolder.substr(0, 4))));
+    EXPECT_TRUE(shown.endsWith(QString::fromStdString("0604LINE2.12,  " + SavedTest().footer))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_EQ(main->PlotFooter.ToolTipText(), whole);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), whole);
+    EXPECT_EQ(a->text(QAccessible::Description).toStdString(), "Plot footer");
+
+    // Plotting again: the live footer, whose tooltip is gone with the replay's.
+    feed(base);
+    EXPECT_NE(main->PlotFooter.Caption().find("Part #01  ,Set Pressure:"), std::string::npos);
+    EXPECT_EQ(main->PlotFooter.ToolTipText(), "");
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), main->PlotFooter.Caption());
 }
 
 TEST_F(ReplayTest, AFileThatEndsAfterItsHeaderLoadsTheHeaderAndDrawsNothing) {
@@ -429,7 +469,7 @@ TEST_F(ReplayTest, ClosingTheWindowDuringAReplayStopsIt) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(session->ReplayMode, 0);
-    EXPECT_EQ(main->PlotFooter.Caption().find(platform::joinPath(saveFolder, "close.39")), std::string::npos);
+    EXPECT_EQ(main->PlotFooter.ToolTipText().find(platform::joinPath(saveFolder, "close.39")), std::string::npos);
 }
 
 TEST(FilePen, ZeroThenTwoToNineAndRoundAgain) {
