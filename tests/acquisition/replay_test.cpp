@@ -94,6 +94,7 @@ TEST_F(ReplayTest, AReplayedFilesFooterIsOneLineThatFitsWithTheWholeTextForAScre
     const int width = label->contentsRect().width();
     EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(shown), width) << shown.toStdString();
     EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "more than one line";
+    EXPECT_LE(label->mapTo(main.get(), QPoint(label->width(), 0)).x(), main->width()) << "wider than the window";
     EXPECT_TRUE(shown.startsWith(QString::fromStdString("Graphing File  " + saveFolder.substr(0, 4))));
     EXPECT_TRUE(shown.endsWith(QString::fromStdString("0604LINE2.12,  " + SavedTest().footer))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026)));
