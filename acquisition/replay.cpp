@@ -104,7 +104,8 @@ void LeakMainForm::showReplayFooter(const std::string& path, const std::string& 
         // time. A name too long for that is shortened with the folders; a
         // footer too long for the line is shortened with the rest.
         const int room = width - metrics.horizontalAdvance(lead + tail);
-        const qsizetype cut = std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1;
+        const qsizetype cut =
+            std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1;
         const QString name = file.mid(cut);
         const QString folders =
             metrics.elidedText(file.left(cut), Qt::ElideMiddle, room - metrics.horizontalAdvance(name));
@@ -112,7 +113,8 @@ void LeakMainForm::showReplayFooter(const std::string& path, const std::string& 
         if (folders.isEmpty() || !fits(shown)) {
             const QString shortened = room > 0 ? metrics.elidedText(file, Qt::ElideMiddle, room) : QString();
             shown = lead + shortened + tail;
-            if (shortened.isEmpty() || !fits(shown)) shown = metrics.elidedText(whole, Qt::ElideMiddle, width);
+            if (shortened.isEmpty() || !fits(shown))
+                shown = metrics.elidedText(whole, Qt::ElideMiddle, width);
         }
     }
     PlotFooter.setCaption(shown.toStdString());
@@ -158,7 +160,8 @@ void LeakMainForm::Graph_Click() {
         try {
             f = readTestFile(path);
         } catch (const TestFileError& e) {
-            message(std::string(e.what()) + " The replay stops at this file; the traces drawn before it stay on the chart.");
+            message(std::string(e.what()) +
+                    " The replay stops at this file; the traces drawn before it stay on the chart.");
             break;
         }
         if (!replayFile(path, f, pen, letEventsIn)) break;

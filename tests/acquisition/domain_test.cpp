@@ -42,7 +42,7 @@ TEST(PacketFields, PositionsCountLineCharacters) {
     EXPECT_EQ(*stx, 1u);
     EXPECT_EQ(cutField(line, *stx, packet::VersionCode), "372");
     EXPECT_EQ(cutField(line, *stx, packet::PktPartNumber), "\u00B0"
-                                                            "1");
+                                                           "1");
     EXPECT_EQ(cutField(line, *stx, packet::ModeCode), "R");
     EXPECT_EQ(cutField(line, *stx, packet::TestStatus), "Y");
 }

@@ -471,15 +471,12 @@ TEST_F(ParseTest, ByteOfTheUpperHalfInsideAPacketMovesNoField) {
     ASSERT_EQ(packet.size(), packet::kPacketLength);
     ASSERT_EQ(packet.find('?'), std::string::npos);
     auto boxes = [&] {
-        std::vector<platform::TextBox*> b{&u().Version,      &u().PartNumber,   &u().PressReference,
-                                          &u().FlowZero,     &u().TimeBase,     &u().FillTime,
-                                          &u().StabTime,     &u().ReadTime,     &u().LeakLimit,
-                                          &u().CalLeak,      &u().PressureTol,  &u().FlowSlopeLim,
-                                          &u().FlowNegLimit, &u().MinFlow,      &u().MaxSlope,
-                                          &u().ZeroTime,     &u().TCFactor,     &st().Text1,
-                                          &st().Text2,       &st().Text3,       &st().Text5,
-                                          &st().Text6,       &st().Text7,       &st().Text16,
-                                          &d().FlowScaleFactor};
+        std::vector<platform::TextBox*> b{
+            &u().Version,     &u().PartNumber,   &u().PressReference, &u().FlowZero,  &u().TimeBase,
+            &u().FillTime,    &u().StabTime,     &u().ReadTime,       &u().LeakLimit, &u().CalLeak,
+            &u().PressureTol, &u().FlowSlopeLim, &u().FlowNegLimit,   &u().MinFlow,   &u().MaxSlope,
+            &u().ZeroTime,    &u().TCFactor,     &st().Text1,         &st().Text2,    &st().Text3,
+            &st().Text5,      &st().Text6,       &st().Text7,         &st().Text16,   &d().FlowScaleFactor};
         std::vector<std::string> texts;
         for (platform::TextBox* box : b)
             texts.push_back(box->accessibleName() + "=" + box->Text());
@@ -508,7 +505,8 @@ TEST_F(ParseTest, ByteOfTheUpperHalfInsideAPacketMovesNoField) {
         auto [refBoxes, refFields] = decode(c.pos, '?');
         auto [gotBoxes, gotFields] = decode(c.pos, static_cast<char>(c.byte));
         auto withByte = [&](std::string t) {
-            for (std::size_t at = t.find('?'); at != std::string::npos; at = t.find('?', at + character.size()))
+            for (std::size_t at = t.find('?'); at != std::string::npos;
+                 at = t.find('?', at + character.size()))
                 t.replace(at, 1, character);
             return t;
         };

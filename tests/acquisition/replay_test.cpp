@@ -50,8 +50,8 @@ TEST_F(ReplayTest, NineFilesTakePensTwoToNineThenTwoAgain) {
         EXPECT_TRUE(drawnAt(55, 460 + 60 * k, designPen(pens[k]))) << "file " << k;
     EXPECT_EQ(dialogs.count(Kind::MessageBox), 0u);
     EXPECT_EQ(session->ReplayMode, 0);
-    EXPECT_EQ(main->PlotFooter.ToolTipText(), "Graphing File  " + platform::joinPath(saveFolder, "pen.8") + ",  " +
-                                              SavedTest().footer);
+    EXPECT_EQ(main->PlotFooter.ToolTipText(),
+              "Graphing File  " + platform::joinPath(saveFolder, "pen.8") + ",  " + SavedTest().footer);
     EXPECT_EQ(session->ring.HistCount, 1);
     EXPECT_EQ(session->ring.HistPlotPos, ringBefore);
 }
@@ -79,8 +79,8 @@ TEST_F(ReplayTest, EachTraceShowsItsOwnFileOnly) {
 // follows takes the tooltip away.
 TEST_F(ReplayTest, AReplayedFilesFooterIsOneLineThatFitsWithTheWholeTextForAScreenReader) {
     std::string folder = saveFolder;
-    for (const char* name : {"Leak tests of the second production line", "Customer returns inspected in January",
-                             "Station four, evening shift"})
+    for (const char* name : {"Leak tests of the second production line",
+                             "Customer returns inspected in January", "Station four, evening shift"})
         folder = platform::joinPath(folder, name);
     QDir().mkpath(QString::fromStdString(folder));
     const std::string path = writeSaved(folder, "0604LINE2.12", SavedTest().flat(0, 100, 700).blankLast());
@@ -94,9 +94,11 @@ TEST_F(ReplayTest, AReplayedFilesFooterIsOneLineThatFitsWithTheWholeTextForAScre
     const int width = label->contentsRect().width();
     EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(shown), width) << shown.toStdString();
     EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "more than one line";
-    EXPECT_LE(label->mapTo(main.get(), QPoint(label->width(), 0)).x(), main->width()) << "wider than the window";
+    EXPECT_LE(label->mapTo(main.get(), QPoint(label->width(), 0)).x(), main->width())
+        << "wider than the window";
     EXPECT_TRUE(shown.startsWith(QString::fromStdString("Graphing File  " + saveFolder.substr(0, 4))));
-    EXPECT_TRUE(shown.endsWith(QString::fromStdString("0604LINE2.12,  " + SavedTest().footer))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString::fromStdString("0604LINE2.12,  " + SavedTest().footer)))
+        << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026)));
     EXPECT_EQ(main->PlotFooter.ToolTipText(), whole);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
@@ -220,9 +222,9 @@ TEST_P(ReplayFirmwareTest, NewFirmwareBoxesShownWithTheirValuesOrHidden) {
     save("fw.1", t);
     u().MinFlow.setText("kept");
     replay({"fw.1"});
-    for (platform::Control* box : std::initializer_list<platform::Control*>{
-             &u().MinFlow, &u().MaxSlope, &u().ZeroTime, &u().TCFactor, &u().Text4, &u().Text5, &u().Text9,
-             &u().Text14})
+    for (platform::Control* box :
+         std::initializer_list<platform::Control*>{&u().MinFlow, &u().MaxSlope, &u().ZeroTime, &u().TCFactor,
+                                                   &u().Text4, &u().Text5, &u().Text9, &u().Text14})
         EXPECT_EQ(box->Visible(), c.shown) << box->accessibleName();
     EXPECT_EQ(u().Version.Text(), "4.1");
     if (c.shown) {
@@ -470,7 +472,8 @@ TEST_F(ReplayTest, ClosingTheWindowDuringAReplayStopsIt) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(session->ReplayMode, 0);
-    EXPECT_EQ(main->PlotFooter.ToolTipText().find(platform::joinPath(saveFolder, "close.39")), std::string::npos);
+    EXPECT_EQ(main->PlotFooter.ToolTipText().find(platform::joinPath(saveFolder, "close.39")),
+              std::string::npos);
 }
 
 TEST(FilePen, ZeroThenTwoToNineAndRoundAgain) {
