@@ -128,6 +128,12 @@ private:
     void acquisitionEndedBySelf(const std::string& why);
     bool inTest();
     void showPlotFooter();
+    // The footer under the chart: the live footer as it stands; a replayed
+    // file's footer on one line of the label, its path shortened in the middle
+    // when the whole does not fit, the whole text its tooltip and what a
+    // screen reader reads.
+    void showLiveFooter(const std::string& footer);
+    void showReplayFooter(const std::string& path, const std::string& footer);
     // The leak-limit line is redrawn across the chart at every drawn point; it
     // is drawn again only when something may have been drawn over its row
     // since, or its height, colour or the chart's scale changed, or the chart

@@ -1,19 +1,24 @@
 #include "acquisition/packet.h"
 
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 namespace acquisition {
 
-std::optional<std::size_t> findStx(std::string_view text) {
-    std::size_t p = text.find(packet::STX);
+std::string lineCharacters(std::string_view received) {
+    return platform::toSingleByte(received);
+}
+
+std::optional<std::size_t> findStx(std::string_view line) {
+    std::size_t p = line.find(packet::STX);
     if (p == std::string_view::npos) return std::nullopt;
     return p;
 }
 
-std::string cutField(std::string_view text, std::size_t stx, FieldPos f) {
+std::string cutField(std::string_view line, std::size_t stx, FieldPos f) {
     std::size_t start = stx + f.pos;
-    if (start >= text.size()) return {};
-    return std::string(text.substr(start, f.len));
+    if (start >= line.size()) return {};
+    return platform::fromSingleByte(line.substr(start, f.len));
 }
 
 std::string lenientText(std::string_view field) {

@@ -1,6 +1,8 @@
 #pragma once
 // The instrument's status packet: STX followed by 66 characters holding 23
-// fixed-column fields. Positions count from the STX (position 0).
+// fixed-column fields. Positions count line characters from the STX
+// (position 0): one byte on the line is one character, whatever a byte
+// becomes in the program's text.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -35,12 +37,18 @@ constexpr char STX = '\x02';
 constexpr std::size_t kPacketLength = 67;
 } // namespace packet
 
-// The position of the first STX, or nothing.
-std::optional<std::size_t> findStx(std::string_view text);
+// The received text as the line carried it, one byte a character: the serial
+// control hands the program UTF-8 text in which each line byte is one
+// Latin-1 character (platform::toSingleByte). The STX and the fields are
+// found in this text.
+std::string lineCharacters(std::string_view received);
 
-// The field at `f` relative to the STX at `stx`; shortened or empty where the
-// text ends early.
-std::string cutField(std::string_view text, std::size_t stx, FieldPos f);
+// The position of the first STX in the line's characters, or nothing.
+std::optional<std::size_t> findStx(std::string_view line);
+
+// The field at `f` relative to the STX at `stx` of the line's characters,
+// as the program's text; shortened or empty where the line ends early.
+std::string cutField(std::string_view line, std::size_t stx, FieldPos f);
 
 // The text of a field's lenient number ("0123" -> "123", "12ab" -> "12").
 std::string lenientText(std::string_view field);

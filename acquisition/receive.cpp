@@ -43,28 +43,30 @@ void LeakMainForm::Parse(const std::string& buf) {
         StartTime = s_.now();
         return;
     }
-    auto found = findStx(buf);
+    // Positions count line characters, not the bytes of the program's text.
+    const std::string line = lineCharacters(buf);
+    auto found = findStx(line);
     if (!found) return;
     const std::size_t p = *found;
     StatusFields& f = s_.pkt;
-    f.VersionCode = cutField(buf, p, packet::VersionCode);
-    f.PktPartNumber = cutField(buf, p, packet::PktPartNumber);
-    f.PktPressReference = cutField(buf, p, packet::PktPressReference);
-    f.TimeBaseCode = cutField(buf, p, packet::TimeBaseCode);
-    f.ZeroTimeCount = cutField(buf, p, packet::ZeroTimeCount);
-    f.FillTimeCount = cutField(buf, p, packet::FillTimeCount);
-    f.StabTimeCount = cutField(buf, p, packet::StabTimeCount);
-    f.ReadTimeCount = cutField(buf, p, packet::ReadTimeCount);
-    f.PktMaxSlope = cutField(buf, p, packet::PktMaxSlope);
-    f.PktMinFlow = cutField(buf, p, packet::PktMinFlow);
-    f.PktTCFactor = cutField(buf, p, packet::PktTCFactor);
-    f.PktLeakLimit = cutField(buf, p, packet::PktLeakLimit);
-    f.PktCalLeak = cutField(buf, p, packet::PktCalLeak);
-    f.PktPressureTol = cutField(buf, p, packet::PktPressureTol);
-    f.ZeroSelectCode = cutField(buf, p, packet::ZeroSelectCode);
-    f.PktFlowZero = cutField(buf, p, packet::PktFlowZero);
-    f.PktFlowSlopeLim = cutField(buf, p, packet::PktFlowSlopeLim);
-    f.PktFlowNegLimit = cutField(buf, p, packet::PktFlowNegLimit);
+    f.VersionCode = cutField(line, p, packet::VersionCode);
+    f.PktPartNumber = cutField(line, p, packet::PktPartNumber);
+    f.PktPressReference = cutField(line, p, packet::PktPressReference);
+    f.TimeBaseCode = cutField(line, p, packet::TimeBaseCode);
+    f.ZeroTimeCount = cutField(line, p, packet::ZeroTimeCount);
+    f.FillTimeCount = cutField(line, p, packet::FillTimeCount);
+    f.StabTimeCount = cutField(line, p, packet::StabTimeCount);
+    f.ReadTimeCount = cutField(line, p, packet::ReadTimeCount);
+    f.PktMaxSlope = cutField(line, p, packet::PktMaxSlope);
+    f.PktMinFlow = cutField(line, p, packet::PktMinFlow);
+    f.PktTCFactor = cutField(line, p, packet::PktTCFactor);
+    f.PktLeakLimit = cutField(line, p, packet::PktLeakLimit);
+    f.PktCalLeak = cutField(line, p, packet::PktCalLeak);
+    f.PktPressureTol = cutField(line, p, packet::PktPressureTol);
+    f.ZeroSelectCode = cutField(line, p, packet::ZeroSelectCode);
+    f.PktFlowZero = cutField(line, p, packet::PktFlowZero);
+    f.PktFlowSlopeLim = cutField(line, p, packet::PktFlowSlopeLim);
+    f.PktFlowNegLimit = cutField(line, p, packet::PktFlowNegLimit);
 
     QM5275SetUp& u = s_.setUp();
     passOver([&] { u.Version.setText(numberText(strict(f.VersionCode) / 100, '.')); });
@@ -109,11 +111,11 @@ void LeakMainForm::Parse(const std::string& buf) {
                  &u.Text4, &u.Text5, &u.Text9, &u.Text14, &u.MinFlow, &u.MaxSlope, &u.ZeroTime, &u.TCFactor})
             c->setVisible(false);
     }
-    f.ModeCode = cutField(buf, p, packet::ModeCode);
-    f.TestStatus = cutField(buf, p, packet::TestStatus);
-    f.CompletionCode = cutField(buf, p, packet::CompletionCode);
-    f.FlowReading = lenientText(cutField(buf, p, packet::FlowReading));
-    f.PktFlowScale = lenientText(cutField(buf, p, packet::PktFlowScale));
+    f.ModeCode = cutField(line, p, packet::ModeCode);
+    f.TestStatus = cutField(line, p, packet::TestStatus);
+    f.CompletionCode = cutField(line, p, packet::CompletionCode);
+    f.FlowReading = lenientText(cutField(line, p, packet::FlowReading));
+    f.PktFlowScale = lenientText(cutField(line, p, packet::PktFlowScale));
 
     StatusForm& st = s_.statusForm();
     st.Text1.setText(f.ModeCode);
@@ -156,7 +158,13 @@ void LeakMainForm::showPlotFooter() {
     const QDateTime now = s_.localNow();
     footerNext_ = t + (1000 - now.time().msec()) / 1000.0;
     std::string footer = MakePlotFooter(s_, now);
-    if (footer != PlotFooter.Caption()) PlotFooter.setCaption(footer);
+    if (footer != PlotFooter.Caption()) showLiveFooter(footer);
+}
+
+void LeakMainForm::showLiveFooter(const std::string& footer) {
+    PlotFooter.setCaption(footer);
+    // The whole text of a replayed file's footer goes with it.
+    if (!PlotFooter.ToolTipText().empty()) PlotFooter.setToolTipText({});
 }
 
 void LeakMainForm::CalibrateData() {
@@ -183,7 +191,7 @@ void LeakMainForm::CalibrateData() {
         d.LeakLimitCountCalculation.setText(std::to_string(GetLeakLimitCount(s_)));
         d.MaximumFlowSetUp.setText(s_.setUp().MaximumFlow.Text());
         d.LeakLimitSetUp.setText(s_.setUp().LeakLimit.Text());
-        PlotFooter.setCaption(MakePlotFooter(s_));
+        showLiveFooter(MakePlotFooter(s_));
         footerKey_.clear();
         ResetTrendChart(s_);
         d.Command2_Click();

@@ -15,8 +15,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
+#include <limits>
 
 namespace acquisition {
 
@@ -85,6 +88,40 @@ void LeakMainForm::holdCommands(bool held) {
     }
 }
 
+void LeakMainForm::showReplayFooter(const std::string& path, const std::string& footer) {
+    const QString lead = QStringLiteral("Graphing File  ");
+    const QString tail = QStringLiteral(",  ") + QString::fromStdString(footer);
+    const QString file = QString::fromStdString(path);
+    const QString whole = lead + file + tail;
+    QWidget* label = PlotFooter.widget();
+    const QFontMetrics metrics(label->font());
+    const int width = label->contentsRect().width();
+    auto fits = [&](const QString& t) { return metrics.horizontalAdvance(t) <= width; };
+    QString shown = whole;
+    if (!fits(shown)) {
+        // The path gives way first, in its middle: the start of its folders
+        // and the file's name stay, and so does the footer with its date and
+        // time. A name too long for that is shortened with the folders; a
+        // footer too long for the line is shortened with the rest.
+        const int room = width - metrics.horizontalAdvance(lead + tail);
+        const qsizetype cut =
+            std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1;
+        const QString name = file.mid(cut);
+        const QString folders =
+            metrics.elidedText(file.left(cut), Qt::ElideMiddle, room - metrics.horizontalAdvance(name));
+        shown = lead + folders + name + tail;
+        if (folders.isEmpty() || !fits(shown)) {
+            const QString shortened = room > 0 ? metrics.elidedText(file, Qt::ElideMiddle, room) : QString();
+            shown = lead + shortened + tail;
+            if (shortened.isEmpty() || !fits(shown))
+                shown = metrics.elidedText(whole, Qt::ElideMiddle, width);
+        }
+    }
+    PlotFooter.setCaption(shown.toStdString());
+    PlotFooter.setToolTipText(whole.toStdString());
+    label->setAccessibleName(whole);
+}
+
 void LeakMainForm::Graph_Click() {
     if (replaying_) return;
     replaying_ = true;
@@ -123,7 +160,8 @@ void LeakMainForm::Graph_Click() {
         try {
             f = readTestFile(path);
         } catch (const TestFileError& e) {
-            message(std::string(e.what()) + " The replay stops at this file; the traces drawn before it stay on the chart.");
+            message(std::string(e.what()) +
+                    " The replay stops at this file; the traces drawn before it stay on the chart.");
             break;
         }
         if (!replayFile(path, f, pen, letEventsIn)) break;
@@ -179,7 +217,7 @@ bool LeakMainForm::replayFile(const std::string& path, const TestFileContents& f
     s_.PlotMax = replayMax;
     s_.PlotMin = replayMin;
     g.SecPerDiv.setText(secPerDiv);
-    PlotFooter.setCaption("Graphing File  " + path + ",  " + f.footer);
+    showReplayFooter(path, f.footer);
     const double fullScale = platform::leniently(f.maxFlow);
     for (int j = 0; j <= 10; ++j)
         Axis[j]->setCaption(oneDecimalText(fullScale / 10 * j));
@@ -189,6 +227,10 @@ bool LeakMainForm::replayFile(const std::string& path, const TestFileContents& f
     // A full-scale flow of 0 gives no leak-limit line; the point stands.
     const bool leakLineFails =
         g.LeakLimitCheckBox.Value() == 1 && platform::leniently(u.MaximumFlow.Text()) == 0;
+    // The trace starts at the file's own first sample: it never joins on to
+    // the point that the file before it (one without the blank last line) or
+    // the live chart left.
+    s_.last = LastTrendPoint{std::numeric_limits<std::int16_t>::max(), 0, 0};
     for (const TestFileSample& sample : f.samples) {
         pump();
         if (exiting_) return false;

@@ -202,9 +202,12 @@ void SavedChart::plotCurve() {
     const double leakY = leakLine ? at(h.FileLeakLimit / fullScale * (v_.top - v_.zero) + v_.zero) : 0;
     const double comp = h.FileTempComp;
     auto& slot = samples_.slot;
-    // The curve runs while the positions grow: it ends at the blank last line.
+    // The curve runs while the positions grow: it ends at the blank last line,
+    // and at the last line read from this file in any case (the slots beyond
+    // it hold what the previous file of the run left there).
+    const int lastLine = samples_.linesRead - 1;
     int segments = 0;
-    while (segments < W - 1 && slot[segments].pos < slot[segments + 1].pos)
+    while (segments < lastLine && segments < W - 1 && slot[segments].pos < slot[segments + 1].pos)
         ++segments;
     if (style_.clampAboveTop)
         for (int i = 0; i <= segments && segments > 0; ++i)

@@ -70,7 +70,8 @@ struct PrintChartValues {
 };
 
 // The sample lines of the file being drawn: 773 slots; slots beyond the
-// lines read keep what the previous file of the same run left there.
+// lines read keep what the previous file of the same run left there, and a
+// curve never reaches them.
 struct FileSamples {
     std::vector<acquisition::TestFileSample> slot = std::vector<acquisition::TestFileSample>(773);
     int linesRead = 0;

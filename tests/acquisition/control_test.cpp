@@ -1,6 +1,7 @@
 // Acquisition control: start and stop, pens and clearing, the chart commands,
 // the trend-mode and port menus, and the receive path on a real pseudo-terminal.
 #include "fixture.h"
+#include "platform/numbers.h"
 #include "tests/common/pty_pair.h"
 
 using namespace testsupport;
@@ -143,6 +144,33 @@ TEST_F(ControlTest, ReceiveEventsJoinTheChunksAndDecodeAfterTheFirstTwo) {
     const std::string ce = e.text() + "\r\n";
     pty.send(ce);
     ASSERT_TRUE(waitFor([&] { return d().Text1.Text() == ce + cc; }));
+}
+
+// Bytes of the upper half on the line (noise in a column the parser does not
+// read, a character in a text field) move no field of the packet.
+TEST_F(ControlTest, BytesOfTheUpperHalfOnTheLineMoveNoField) {
+    press();
+    Pkt p = base;
+    p.part = std::string("1\xE9");
+    p.status = "R";
+    p.tol = "15";
+    std::string bytes = p.text();
+    bytes[10] = '\xB0'; // a column that is not read
+    const std::string chunk = bytes + "\r\n";
+    u().PressureTol.setText("none");
+    // One chunk at a time, each a little more than the receive threshold; a
+    // chunk the line happens to split only delays the first whole pair.
+    for (int i = 0; i < 12 && u().PressureTol.Text() != "15"; ++i) {
+        const double events = platform::leniently(d().Text2.Text());
+        pty.send(chunk);
+        ASSERT_TRUE(waitFor([&] { return platform::leniently(d().Text2.Text()) > events; })) << i;
+    }
+    EXPECT_EQ(u().PressureTol.Text(), "15");
+    EXPECT_EQ(u().PartNumber.Text(), "1\u00E9");
+    EXPECT_EQ(u().PressReference.Text(), "100");
+    EXPECT_EQ(st().Text2.Text(), "R");
+    EXPECT_EQ(st().Text5.Text(), "490");
+    EXPECT_EQ(u().FillTime.Text(), "20");
 }
 
 TEST_F(ControlTest, BacklogEndsAcquisitionWithAMessage) {

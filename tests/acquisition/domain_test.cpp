@@ -29,6 +29,24 @@ TEST(PacketFields, CutRelativeToTheFirstStxAndShortenedAtTheEnd) {
     EXPECT_FALSE(findStx("no start here"));
 }
 
+// Positions count line characters: a byte of the upper half, which the
+// program's text holds in two bytes, is one column; the field comes back as
+// the program's text.
+TEST(PacketFields, PositionsCountLineCharacters) {
+    const std::string received = platform::fromSingleByte("\xE9\x02"
+                                                          "372\xB0"
+                                                          "1RY");
+    const std::string line = lineCharacters(received);
+    auto stx = findStx(line);
+    ASSERT_TRUE(stx);
+    EXPECT_EQ(*stx, 1u);
+    EXPECT_EQ(cutField(line, *stx, packet::VersionCode), "372");
+    EXPECT_EQ(cutField(line, *stx, packet::PktPartNumber), "\u00B0"
+                                                           "1");
+    EXPECT_EQ(cutField(line, *stx, packet::ModeCode), "R");
+    EXPECT_EQ(cutField(line, *stx, packet::TestStatus), "Y");
+}
+
 TEST(PacketFields, LenientTextOfFlowReadings) {
     struct Case {
         const char* field;

@@ -1,9 +1,11 @@
 // The packet parser and the test-start and read-start scaling, through the
 // real windows.
 #include "acquisition/module.h"
+#include "acquisition/packet.h"
 #include "fixture.h"
 #include "platform/events.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <QLocale>
@@ -444,4 +446,78 @@ TEST_F(ScalingWindowsTest, OffsetTakenOnlyWhereTheZeroPhaseEnds) {
     session->PrevTestStatus = "Y";
     feed("Z", "0500");
     EXPECT_EQ(session->TempComp, 0);
+}
+
+// The line carries one byte a character; the serial control hands the parser
+// each byte as its Latin-1 character, which takes two bytes of the program's
+// text when it is not ASCII. A byte of the upper half inside a packet moves no
+// field: every box shows what the same packet with "?" in that column shows,
+// with the byte's character in place of the "?".
+TEST_F(ParseTest, ByteOfTheUpperHalfInsideAPacketMovesNoField) {
+    Pkt p;
+    p.version = "410";
+    p.mode = "C";
+    p.status = "R";
+    p.completion = "A";
+    p.press = "125";
+    p.flow = "0617";
+    p.zt = "015";
+    p.fill = "042";
+    p.leak = "0003";
+    p.zsel = "2";
+    p.neg = "013";
+    p.tol = "15";
+    const std::string packet = p.text();
+    ASSERT_EQ(packet.size(), packet::kPacketLength);
+    ASSERT_EQ(packet.find('?'), std::string::npos);
+    auto boxes = [&] {
+        std::vector<platform::TextBox*> b{
+            &u().Version,     &u().PartNumber,   &u().PressReference, &u().FlowZero,  &u().TimeBase,
+            &u().FillTime,    &u().StabTime,     &u().ReadTime,       &u().LeakLimit, &u().CalLeak,
+            &u().PressureTol, &u().FlowSlopeLim, &u().FlowNegLimit,   &u().MinFlow,   &u().MaxSlope,
+            &u().ZeroTime,    &u().TCFactor,     &st().Text1,         &st().Text2,    &st().Text3,
+            &st().Text5,      &st().Text6,       &st().Text7,         &st().Text16,   &d().FlowScaleFactor};
+        std::vector<std::string> texts;
+        for (platform::TextBox* box : b)
+            texts.push_back(box->accessibleName() + "=" + box->Text());
+        return texts;
+    };
+    auto decode = [&](std::size_t pos, char byte) {
+        std::string bytes = packet;
+        bytes[pos] = byte;
+        main->ChunkCount = 2;
+        main->Parse(platform::fromSingleByte(bytes));
+        return std::make_pair(boxes(), session->pkt);
+    };
+    struct Case {
+        std::size_t pos;
+        unsigned char byte;
+    } cases[] = {
+        {9, 0xE9},  // a column the parser does not read, before most fields
+        {58, 0xB0}, // the one after the zero selection
+        {6, 0xB0},  // the mode code, right before the test status
+        {5, 0xE9},  // the part number
+        {50, 0xFF}, // the leak limit
+        {1, 0xE9},  // the version code, which then is no number
+    };
+    for (const Case& c : cases) {
+        const std::string character = platform::fromSingleByte(std::string(1, static_cast<char>(c.byte)));
+        auto [refBoxes, refFields] = decode(c.pos, '?');
+        auto [gotBoxes, gotFields] = decode(c.pos, static_cast<char>(c.byte));
+        auto withByte = [&](std::string t) {
+            for (std::size_t at = t.find('?'); at != std::string::npos;
+                 at = t.find('?', at + character.size()))
+                t.replace(at, 1, character);
+            return t;
+        };
+        ASSERT_EQ(gotBoxes.size(), refBoxes.size());
+        for (std::size_t i = 0; i < refBoxes.size(); ++i)
+            EXPECT_EQ(gotBoxes[i], withByte(refBoxes[i])) << "byte at " << c.pos;
+        EXPECT_EQ(gotFields.TestStatus, "R") << "byte at " << c.pos;
+        EXPECT_EQ(gotFields.PktPressureTol, "15") << "byte at " << c.pos;
+        EXPECT_EQ(gotFields.ModeCode, withByte(refFields.ModeCode)) << "byte at " << c.pos;
+        EXPECT_EQ(gotFields.PktPartNumber, withByte(refFields.PktPartNumber)) << "byte at " << c.pos;
+        EXPECT_EQ(gotFields.PktLeakLimit, withByte(refFields.PktLeakLimit)) << "byte at " << c.pos;
+    }
+    EXPECT_EQ(u().Version.Text(), "4.1"); // from the packets before the last, whose code was a number
 }

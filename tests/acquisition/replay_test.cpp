@@ -5,6 +5,9 @@
 #include "platform/numbers.h"
 #include "saved_test_files.h"
 
+#include <QAccessible>
+#include <QDir>
+#include <QFontMetrics>
 #include <QTimer>
 
 using namespace testsupport;
@@ -47,10 +50,67 @@ TEST_F(ReplayTest, NineFilesTakePensTwoToNineThenTwoAgain) {
         EXPECT_TRUE(drawnAt(55, 460 + 60 * k, designPen(pens[k]))) << "file " << k;
     EXPECT_EQ(dialogs.count(Kind::MessageBox), 0u);
     EXPECT_EQ(session->ReplayMode, 0);
-    EXPECT_EQ(main->PlotFooter.Caption(), "Graphing File  " + platform::joinPath(saveFolder, "pen.8") + ",  " +
-                                              SavedTest().footer);
+    EXPECT_EQ(main->PlotFooter.ToolTipText(),
+              "Graphing File  " + platform::joinPath(saveFolder, "pen.8") + ",  " + SavedTest().footer);
     EXPECT_EQ(session->ring.HistCount, 1);
     EXPECT_EQ(session->ring.HistPlotPos, ringBefore);
+}
+
+// Each file's trace is its own: a shorter file without the blank last line
+// ends at its own last line, and the next file's trace does not join on to it.
+TEST_F(ReplayTest, EachTraceShowsItsOwnFileOnly) {
+    save("long.1", SavedTest().flat(0, 600, 700).blankLast());
+    save("short.2", SavedTest().flat(0, 200, 900)); // no blank last line
+    save("later.3", SavedTest().flat(400, 500, 600).blankLast());
+    replay({"long.1", "short.2", "later.3"});
+    EXPECT_EQ(dialogs.count(Kind::MessageBox), 0u);
+    EXPECT_TRUE(drawnAt(150, 900, designPen(3)));
+    EXPECT_TRUE(drawnAt(350, 700, designPen(2)));
+    EXPECT_FALSE(drawnAt(350, 700, designPen(3)));
+    EXPECT_TRUE(drawnAt(450, 600, designPen(4)));
+    // Between the short file's last point (200, 900) and the next file's first (400, 600).
+    for (int x : {250, 300, 350})
+        EXPECT_FALSE(drawnAt(x, 900 - 1.5 * (x - 200), designPen(4))) << x;
+}
+
+// The footer of a file in a deep folder: one line that fits the label, the
+// path shortened in its middle (the file's name and the whole footer stay),
+// the whole text in the tooltip and for a screen reader; the live footer that
+// follows takes the tooltip away.
+TEST_F(ReplayTest, AReplayedFilesFooterIsOneLineThatFitsWithTheWholeTextForAScreenReader) {
+    std::string folder = saveFolder;
+    for (const char* name : {"Leak tests of the second production line",
+                             "Customer returns inspected in January", "Station four, evening shift"})
+        folder = platform::joinPath(folder, name);
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::string path = writeSaved(folder, "0604LINE2.12", SavedTest().flat(0, 100, 700).blankLast());
+    choose(*chooser, folder, {"0604LINE2.12"});
+    main->Graph.trigger();
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 0u);
+
+    const std::string whole = "Graphing File  " + path + ",  " + SavedTest().footer;
+    QWidget* label = main->PlotFooter.widget();
+    const QString shown = QString::fromStdString(main->PlotFooter.Caption());
+    const int width = label->contentsRect().width();
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(shown), width) << shown.toStdString();
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "more than one line";
+    EXPECT_LE(label->mapTo(main.get(), QPoint(label->width(), 0)).x(), main->width())
+        << "wider than the window";
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString("Graphing File  " + saveFolder.substr(0, 4))));
+    EXPECT_TRUE(shown.endsWith(QString::fromStdString("0604LINE2.12,  " + SavedTest().footer)))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_EQ(main->PlotFooter.ToolTipText(), whole);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), whole);
+    EXPECT_EQ(a->text(QAccessible::Description).toStdString(), "Plot footer");
+
+    // Plotting again: the live footer, whose tooltip is gone with the replay's.
+    feed(base);
+    EXPECT_NE(main->PlotFooter.Caption().find("Part #01  ,Set Pressure:"), std::string::npos);
+    EXPECT_EQ(main->PlotFooter.ToolTipText(), "");
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), main->PlotFooter.Caption());
 }
 
 TEST_F(ReplayTest, AFileThatEndsAfterItsHeaderLoadsTheHeaderAndDrawsNothing) {
@@ -162,9 +222,9 @@ TEST_P(ReplayFirmwareTest, NewFirmwareBoxesShownWithTheirValuesOrHidden) {
     save("fw.1", t);
     u().MinFlow.setText("kept");
     replay({"fw.1"});
-    for (platform::Control* box : std::initializer_list<platform::Control*>{
-             &u().MinFlow, &u().MaxSlope, &u().ZeroTime, &u().TCFactor, &u().Text4, &u().Text5, &u().Text9,
-             &u().Text14})
+    for (platform::Control* box :
+         std::initializer_list<platform::Control*>{&u().MinFlow, &u().MaxSlope, &u().ZeroTime, &u().TCFactor,
+                                                   &u().Text4, &u().Text5, &u().Text9, &u().Text14})
         EXPECT_EQ(box->Visible(), c.shown) << box->accessibleName();
     EXPECT_EQ(u().Version.Text(), "4.1");
     if (c.shown) {
@@ -412,7 +472,8 @@ TEST_F(ReplayTest, ClosingTheWindowDuringAReplayStopsIt) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(session->ReplayMode, 0);
-    EXPECT_EQ(main->PlotFooter.Caption().find(platform::joinPath(saveFolder, "close.39")), std::string::npos);
+    EXPECT_EQ(main->PlotFooter.ToolTipText().find(platform::joinPath(saveFolder, "close.39")),
+              std::string::npos);
 }
 
 TEST(FilePen, ZeroThenTwoToNineAndRoundAgain) {

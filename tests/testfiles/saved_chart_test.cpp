@@ -299,6 +299,32 @@ TEST_F(SavedChartTest, AWrappedFilesCurveStopsWhereThePositionsStopGrowing) {
     EXPECT_FALSE(colourNear(preview(), previewPixel(1000, 400, 380, 700), designPen(2)));
 }
 
+// A file without the blank last line (cut off, or written by another
+// program) after a longer one: its curve ends at its own last line, on screen
+// and on paper, and never runs on into the longer file's samples.
+TEST_F(SavedChartTest, ACurveEndsAtTheLastLineOfItsOwnFile) {
+    SavedTest longer;
+    longer.flat(0, 700, 700, 0, "S").blankLast();
+    SavedTest shorter;
+    shorter.flat(0, 300, 900, 0, "S"); // no blank last line
+    save("long.1", longer);
+    save("short.2", shorter);
+    pick({"long.1", "short.2"});
+    // Right of the legend, which stands below the chart's top on screen.
+    output->PreviewFiles();
+    EXPECT_TRUE(colourNear(preview(), previewPixel(1000, 400, 250, 900), designPen(3)));
+    EXPECT_TRUE(colourNear(preview(), previewPixel(1000, 400, 295, 900), designPen(3)));
+    EXPECT_TRUE(colourNear(preview(), previewPixel(1000, 400, 500, 700), designPen(2)));
+    EXPECT_FALSE(colourNear(preview(), previewPixel(1000, 400, 500, 700), designPen(3)));
+    EXPECT_FALSE(colourNear(preview(), previewPixel(1000, 400, 305, 800), designPen(3)));
+    output->PrintFiles();
+    const RenderedPage page = render(pdf, tmp.path().toStdString());
+    ASSERT_FALSE(page.image.isNull());
+    EXPECT_TRUE(colourNear(page.image, pagePixel(page, 1000, 400, 250, 900), designPen(3)));
+    EXPECT_TRUE(colourNear(page.image, pagePixel(page, 1000, 400, 500, 700), designPen(2)));
+    EXPECT_FALSE(colourNear(page.image, pagePixel(page, 1000, 400, 500, 700), designPen(3)));
+}
+
 TEST_F(SavedChartTest, TwoPreviewsDrawOverEachOtherInTheNextPensUntilClearMemory) {
     save("one.1", file("1000,400,500,1.6,10", 700));
     save("two.2", file("1000,400,500,1.6,10", 800));
