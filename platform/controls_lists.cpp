@@ -15,6 +15,10 @@ namespace platform {
 ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
     : Control(new QListWidget(parent)), sorted_(sorted) {
     list_ = static_cast<QListWidget*>(widget());
+    // Every line is one line of text in the list's font, so all are as tall as
+    // the first: a new line then costs the same however many the list holds
+    // (measuring every line again at each insertion made a long list ever slower).
+    list_->setUniformItemSizes(true);
     list_->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
                                         : QAbstractItemView::SingleSelection);
     keep(QObject::connect(list_, &QListWidget::itemClicked, list_, guarded([this] {
