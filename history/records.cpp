@@ -55,7 +55,7 @@ HeaderLines ParseHistoryHeader(std::string_view fields) {
     const std::string_view field0 = SplitFields(fields, ',')[0];
     const std::string model = ModelName(field0);
     const std::string serial(field0.substr(firstCharacterLength(field0)));
-    return HeaderLines{"SN = " + serial + "  Model: " + model, "SN = " + serial + ";Model: " + model,
+    return HeaderLines{"SN = " + serial + "  Model: " + model, {"SN = " + serial, "Model: " + model},
                        model == "Birch" ? kRelayTitlesBirch : kRelayTitles};
 }
 
@@ -78,12 +78,8 @@ RecordLines ParseHistoryRecord(std::string_view fields) {
     r.line += PadRight(relays.r3, 5);
     r.line += PadRight(relays.r4, 3);
     r.powerUp = relays.powerUp;
-    for (std::string_view part : {f[0], f[1], f[2], f[3]}) {
-        r.entry.append(part);
-        r.entry += ';';
-    }
-    r.entry += error + ';' + timeDate + ';';
-    r.entry.append(f[6]);
+    r.entry = {std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3]),
+               error,          timeDate,       std::string(f[6])};
     return r;
 }
 

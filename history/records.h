@@ -36,9 +36,16 @@ Relays DecodeRelays(std::string_view code);
 // character is itself the name (empty for an empty field).
 std::string ModelName(std::string_view field0);
 
+// One entry of the history store, its fields kept apart (so that any field
+// text, a ";" included, reaches the workbook as it came): the header's
+// "SN = " + serial number and "Model: " + model name; a record's seven fields
+// with the error and the date and time as shown. Empty when its frame was not
+// parsed.
+using HistoryEntry = std::vector<std::string>;
+
 struct HeaderLines {
     std::string line;        // "SN = 12345  Model: Birch"
-    std::string entry;       // "SN = 12345;Model: Birch"
+    HistoryEntry entry;      // "SN = 12345", "Model: Birch"
     std::string relayTitles; // the titles over the relay columns
 };
 // The fields of a header frame after its "1".
@@ -47,7 +54,7 @@ HeaderLines ParseHistoryHeader(std::string_view fields);
 struct RecordLines {
     std::string line;  // the ten fixed columns
     bool powerUp = false;
-    std::string entry; // the seven fields joined by ";", time and error as shown
+    HistoryEntry entry; // the seven fields, time and error as shown
 };
 // The fields of a record frame after its "1". Failure when a field is missing
 // or the time or relay code is not a number: nothing of the record is kept.

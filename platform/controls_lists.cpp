@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 
 #include <QComboBox>
+#include <QListView>
 #include <QListWidget>
 
 namespace platform {
@@ -82,6 +83,8 @@ void ListBox::setSelected(int index, bool on) {
 ComboBox::ComboBox(QWidget* parent, bool sorted) : Control(new QComboBox(parent)), sorted_(sorted) {
     combo_ = static_cast<QComboBox*>(widget());
     combo_->setEditable(false);
+    // Its drop-down list, too, takes every entry at the size of the first.
+    if (auto* view = qobject_cast<QListView*>(combo_->view())) view->setUniformItemSizes(true);
     keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, guarded([this] {
                               if (Click) Click();
                           })));
