@@ -1,6 +1,8 @@
 // List boxes that grow while a program runs: every line stays reachable, and a
 // line added later that is wider than the others widens the list's reach.
 #include "platform/controls.h"
+#include "platform/pacing.h"
+#include "tests/common/wait.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -60,6 +62,57 @@ TEST_F(GrowingListTest, ALaterWiderLineWidensTheReachAndEveryLineStaysReachable)
     list.Clear();
     list.AddItem("x");
     EXPECT_EQ(horizontalReach(list), 0);
+}
+
+// Lines that a timer (or serial) handler adds reach the widget many at a
+// time, with the live controls' frames: the list lays them out once a frame,
+// not once a line. The list's own answers know every line at once.
+TEST_F(GrowingListTest, LinesAddedByAHandlerReachTheScreenInFrames) {
+    ListBox list(form.client());
+    list.movePixels(0, 0, 300, 200);
+    list.AddItem("SN = 1  Model: Birch"); // outside a handler: at once
+    QListWidget* w = widgetOf(list);
+    EXPECT_EQ(w->count(), 1);
+
+    Timer timer;
+    timer.setInterval(1);
+    int ticks = 0;
+    int shownDuringTicks = 0;
+    timer.Tick = [&] {
+        for (int i = 0; i < 10; ++i)
+            list.AddItem("record " + std::to_string(ticks * 10 + i));
+        ++ticks;
+        EXPECT_EQ(list.ListCount(), 1 + ticks * 10);
+        EXPECT_EQ(list.List(ticks * 10), "record " + std::to_string(ticks * 10 - 1));
+        shownDuringTicks = std::max(shownDuringTicks, w->count());
+        if (ticks == 20) timer.setEnabled(false);
+    };
+    timer.setEnabled(true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return ticks == 20; }));
+    // Twenty handlers added 200 lines; the widget took them in far fewer steps.
+    EXPECT_LT(shownDuringTicks, 1 + 200);
+    ASSERT_TRUE(testsupport::waitFor([&] { return w->count() == 201; }));
+    EXPECT_EQ(list.List(200), "record 199");
+    EXPECT_EQ(w->item(200)->text().toStdString(), "record 199");
+    EXPECT_FALSE(DisplayPacing::waiting());
+
+    // A call that needs the widget's lines shows what waits first.
+    timer.Tick = [&] {
+        list.AddItem("late");
+        list.setListIndex(list.ListCount() - 1);
+        timer.setEnabled(false);
+        ++ticks;
+    };
+    timer.setEnabled(true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return ticks == 21; }));
+    EXPECT_EQ(w->count(), 202);
+    EXPECT_EQ(list.ListIndex(), 201);
+    EXPECT_TRUE(list.Selected(201));
+
+    // Cleared, nothing waits.
+    list.Clear();
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(w->count(), 0);
 }
 
 } // namespace
