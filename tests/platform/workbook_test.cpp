@@ -105,6 +105,8 @@ TEST(WorkbookTest, TextAWorkbookCannotCarryIsShownNeverCut) {
         {"bad \xE9 byte", "bad ? byte"},                                // no UTF-8
         {"\xEF\xBF\xBE and \xED\xA0\x80", "? and ?"},                   // U+FFFE, a surrogate
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                        // beyond the basic plane
+        {"\xF5\x80\x80 \xC0\xAF \xE0\x80\xAF", "? ? ?"},                     // no UTF-8 lead, overlong forms
+        {"cut \xE2\x82", "cut ?"},                                        // a character cut short
     };
     for (const Case& c : cases)
         EXPECT_EQ(Workbook::cellText(c.text), c.cell) << c.cell;
