@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -188,10 +187,17 @@ void BM_ExportRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportRecords)->Arg(32700)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
+// The peak resident memory of this process's own address space (VmHWM; the
+// getrusage figure would take in the parent's, whose copy it was before exec).
 double peakMegabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
 }
 
 // The export process: the window shown with n records listed and stored, then SAVE.

@@ -9,6 +9,27 @@ namespace history {
 
 using paramset::PadRight;
 
+HistoryEntry::HistoryEntry(std::initializer_list<std::string_view> fields) {
+    std::size_t total = 0;
+    for (std::string_view f : fields)
+        total += f.size();
+    chars_.reserve(total);
+    for (std::string_view f : fields)
+        push_back(f);
+}
+
+void HistoryEntry::push_back(std::string_view field) {
+    if (count_ == kMaxFields) return;
+    chars_.append(field);
+    ends_[count_++] = static_cast<std::uint32_t>(chars_.size());
+}
+
+std::string_view HistoryEntry::operator[](std::size_t i) const {
+    if (i >= count_) return {};
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(chars_).substr(start, ends_[i] - start);
+}
+
 std::string Pad(std::string_view s, int slen) {
     const int spaces = slen - paramset::characterCount(s);
     std::string out;
@@ -78,8 +99,7 @@ RecordLines ParseHistoryRecord(std::string_view fields) {
     r.line += PadRight(relays.r3, 5);
     r.line += PadRight(relays.r4, 3);
     r.powerUp = relays.powerUp;
-    r.entry = {std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3]),
-               error,          timeDate,       std::string(f[6])};
+    r.entry = {f[0], f[1], f[2], f[3], error, timeDate, f[6]};
     return r;
 }
 

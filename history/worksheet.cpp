@@ -26,7 +26,7 @@ void WriteHistorySheet(const std::vector<HistoryEntry>& store, long long recCoun
     // A model whose name holds "Birch" titles two relays by their reject sides.
     const HistoryEntry* header = nullptr;
     if (recCount >= 0 && !store.empty() && store[0].size() >= 2) header = &store[0];
-    if (header && (*header)[1].find("Birch") != std::string::npos) {
+    if (header && (*header)[1].find("Birch") != std::string_view::npos) {
         titles[7] = "-Reject";
         titles[8] = "+Reject";
     }
@@ -36,15 +36,15 @@ void WriteHistorySheet(const std::vector<HistoryEntry>& store, long long recCoun
     for (long long i = 0; i <= recCount; ++i) {
         if (i == 0) {
             const HistoryEntry& h = entryOf(store, 0, 2);
-            cell(row, 1, h[0]);
-            cell(row, 2, h[1]);
+            cell(row, 1, std::string(h[0]));
+            cell(row, 2, std::string(h[1]));
             ++row;
             continue;
         }
         const HistoryEntry& f = entryOf(store, i, 7);
         const Relays relays = DecodeRelays(f[6]);
         for (int c = 0; c < 6; ++c)
-            cell(row, c + 1, f[static_cast<std::size_t>(c)]);
+            cell(row, c + 1, std::string(f[static_cast<std::size_t>(c)]));
         cell(row, 7, relays.r2);
         cell(row, 8, relays.r3);
         cell(row, 9, relays.r4);

@@ -22,7 +22,7 @@ namespace {
 std::string joined(const HistoryEntry& entry) {
     std::string out;
     for (std::size_t i = 0; i < entry.size(); ++i)
-        out += (i ? ";" : "") + entry[i];
+        out += (i ? ";" : "") + std::string(entry[i]);
     return out;
 }
 std::vector<HistoryEntry> entries(const std::vector<std::string>& texts) {
@@ -31,7 +31,7 @@ std::vector<HistoryEntry> entries(const std::vector<std::string>& texts) {
         HistoryEntry e;
         if (!t.empty())
             for (std::string_view f : SplitFields(t, ';'))
-                e.emplace_back(f);
+                e.push_back(f);
         store.push_back(e);
     }
     return store;

@@ -165,7 +165,7 @@ inline Sheet readSheet(const std::string& xlsx, const char* part = "xl/worksheet
 inline std::string joined(const history::HistoryEntry& entry) {
     std::string out;
     for (std::size_t i = 0; i < entry.size(); ++i)
-        out += (i ? ";" : "") + entry[i];
+        out += (i ? ";" : "") + std::string(entry[i]);
     return out;
 }
 
