@@ -29,8 +29,9 @@ public:
     static constexpr int kWidthTwips = 14595;
     static constexpr int kHeightTwips = 10425;
     static constexpr int kWatchdogMs = 500;
-    // The most characters kept while a frame is incomplete, far above the
-    // longest frame: a line that never closes a frame cannot grow it further.
+    // The most RxBuffer keeps (bytes of the program's text) while a frame is
+    // incomplete, far above the longest frame: a line that never closes a
+    // frame cannot grow it further.
     static constexpr std::size_t kRxBufferLimit = 4096;
 
     platform::CommandButton cmdExit{client(), "EXIT"};
