@@ -7,13 +7,13 @@
 #include "platform/workbook.h"
 
 #include <QFont>
-#include <algorithm>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace history {
 
@@ -279,7 +279,6 @@ void Form1::cmdRequest_Click() {
     try {
         List1.Clear();
         HistRecords.assign(101, HistoryEntry());
-        transferring_ = true;
         incompleteAt_.reset();
         HistRecordsMax = 100;
         RecCount = -1;
@@ -290,6 +289,7 @@ void Form1::cmdRequest_Click() {
         restartWatchdog();
         if (!MSComm1.PortOpen()) MSComm1.setPortOpen(true);
         MSComm1.Output(frame("1"));
+        transferring_ = true;
         NoResponse = true;
         enableExchangeButtons(false);
     } catch (const std::exception&) {
