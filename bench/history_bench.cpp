@@ -1,45 +1,112 @@
-// Speed of Plover's history path (windows offscreen): one record parsed,
-// listed and stored, whole transfers of growing length (the cost per record
-// stays flat when neither the list nor the store copies what it holds), and
-// the workbook export of 32,700 and 100,000 records.
+// Speed of Plover's history path with the window shown (offscreen unless
+// QT_QPA_PLATFORM says otherwise):
+// - a whole transfer through the serial line: the benchmark plays the
+//   instrument on a pseudo-terminal, sends one record frame, lets the event
+//   loop run until the window's answer arrives, and sends the next; it
+//   reports the time per record (parsed, listed, painted, answered) over the
+//   first and the last thousand records of the history;
+// - SAVE of a long history: the time and the peak resident memory of a
+//   process that holds the listed history and exports it.
 #include "qt_bench_main.h"
 #include "history/form1.h"
 #include "history/records.h"
 #include "platform/dialogs.h"
+#include "tests/common/pty_pair.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::string recordBody(long long k) {
     return "1" + std::to_string(k) + ",05,CUST" + std::to_string(k % 1000) + ",0.25,N," +
            std::to_string(100000000 + k * 37) + "," + std::to_string(k % 32);
+}
+std::string frame(const std::string& body) {
+    return std::string(1, history::STX) + body + std::string(1, history::ETX);
 }
 
 struct Plover {
     QTemporaryDir tmp;
     platform::ScriptedDialogs dialogs;
     history::Form1 form{dialogs, tmp.path().toStdString()};
-    Plover() { form.Show(); }
-    // What REQUEST leaves before the first frame.
-    void start() {
+    Plover() {
+        form.Show();
+        QApplication::processEvents();
+    }
+    // What a transfer leaves in the window, without the line.
+    void fill(long long records) {
         form.List1.Clear();
-        form.HistRecords.assign(101, std::string());
+        form.HistRecords.assign(101, {});
         form.HistRecordsMax = 100;
         form.RecCount = -1;
         form.ProcessHistoryData("1Q12345");
-    }
-    void fill(long long records) {
-        start();
         for (long long k = 1; k <= records; ++k)
             form.ProcessHistoryData(recordBody(k));
+        QApplication::processEvents();
     }
 };
+
+// The instrument's side of the line: sends a frame and runs the event loop
+// until the window has answered it with one character.
+class Instrument {
+public:
+    explicit Instrument(testsupport::PtyPair& pty) : pty_(pty), notifier_(pty.masterFd(), QSocketNotifier::Read) {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, &loop_, [this] { drain(); });
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, &loop_, [this] { loop_.quit(); });
+    }
+    // What the window sent, waiting up to `ms` for `count` characters.
+    std::string expect(std::size_t count, int ms = 5000) {
+        wanted_ = count;
+        drain();
+        if (got_.size() < wanted_) {
+            deadline_.start(ms);
+            loop_.exec();
+            deadline_.stop();
+        }
+        std::string out = got_.substr(0, std::min(count, got_.size()));
+        got_.erase(0, out.size());
+        return out;
+    }
+    std::string answer(const std::string& body) {
+        pty_.send(frame(body));
+        return expect(1);
+    }
+
+private:
+    void drain() {
+        char buf[256];
+        ssize_t n;
+        while ((n = ::read(pty_.masterFd(), buf, sizeof buf)) > 0)
+            got_.append(buf, static_cast<std::size_t>(n));
+        if (got_.size() >= wanted_ && loop_.isRunning()) loop_.quit();
+    }
+    testsupport::PtyPair& pty_;
+    QSocketNotifier notifier_;
+    QEventLoop loop_;
+    QTimer deadline_;
+    std::string got_;
+    std::size_t wanted_ = 0;
+};
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 void BM_ParseRecord(benchmark::State& state) {
     const std::string fields = recordBody(4711).substr(1);
@@ -49,52 +116,110 @@ void BM_ParseRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseRecord)->Unit(benchmark::kMicrosecond);
 
-// One "1" frame through ProcessHistoryData: parsed, listed in the shown list
-// and stored, on a list that keeps growing as in a real transfer.
-void BM_ParseAndListOneRecord(benchmark::State& state) {
-    Plover p;
-    p.start();
-    long long k = 0;
+// A whole history of n records through REQUEST and the line, the window shown
+// and its events running between records. Counters: milliseconds per record
+// over the first and the last thousand records.
+void BM_TransferShownWindow(benchmark::State& state) {
+    const long long n = state.range(0);
     for (auto _ : state) {
-        p.form.ProcessHistoryData(recordBody(++k));
-        if (k == 100000) {
-            state.PauseTiming();
-            p.start();
-            k = 0;
-            state.ResumeTiming();
+        testsupport::PtyPair pty;
+        testsupport::mapComPort(1, pty.devicePath());
+        Plover p;
+        Instrument instrument(pty);
+        p.form.cmdRequest.press();
+        if (instrument.expect(3) != frame("1")) {
+            state.SkipWithError("no request");
+            return;
         }
+        if (instrument.answer("1Q12345") != std::string(1, history::ACK)) {
+            state.SkipWithError("the header was not answered");
+            return;
+        }
+        const long long span = std::min(1000LL, n);
+        double first = 0;
+        Clock::time_point lastStart;
+        const Clock::time_point start = Clock::now();
+        for (long long k = 1; k <= n; ++k) {
+            if (k == n - span + 1) lastStart = Clock::now();
+            if (instrument.answer(recordBody(k)) != std::string(1, history::ACK)) {
+                state.SkipWithError(("record " + std::to_string(k) + " was not answered").c_str());
+                return;
+            }
+            if (k == span) first = msSince(start);
+        }
+        const double last = msSince(lastStart);
+        state.counters["first1000_ms_per_record"] = first / static_cast<double>(span);
+        state.counters["last1000_ms_per_record"] = last / static_cast<double>(span);
+        state.counters["lines_listed"] = p.form.List1.ListCount();
+        p.form.MSComm1.setPortOpen(false);
     }
-    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ParseAndListOneRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransferShownWindow)
+    ->Arg(5000)
+    ->Arg(100000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
-// A whole transfer of n records: the time per record stays the same as n grows.
-void BM_TransferOfRecords(benchmark::State& state) {
-    Plover p;
-    for (auto _ : state)
-        p.fill(state.range(0));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_TransferOfRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// SAVE of an uploaded history into an .xlsx file: the export goal is under
-// 1 s for 32,700 records, and the time grows with the records alone.
+// One export in a process of its own (see exportChild), so that its peak
+// resident memory is the export's alone. Counters: the export's time, the
+// process's peak resident memory, and that peak before SAVE (the window with
+// the history listed).
 void BM_ExportRecords(benchmark::State& state) {
-    Plover p;
-    p.fill(state.range(0));
-    const std::string path = p.tmp.filePath("history.xlsx").toStdString();
     for (auto _ : state) {
-        p.dialogs.choose(path);
-        p.form.SaveHistoryData();
-        if (p.form.StatusBar1.PanelText(1) != "History data was successfully saved")
-            state.SkipWithError("the history was not saved");
+        QProcess child;
+        child.start(QString::fromLocal8Bit("/proc/self/exe"),
+                    {QStringLiteral("--export-child"), QString::number(state.range(0))});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the export process failed");
+            return;
+        }
+        double seconds = 0, before = 0, peak = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &seconds, &before, &peak) != 3) {
+            state.SkipWithError("the export process gave no figures");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["export_s"] = seconds;
+        state.counters["peak_MB"] = peak;
+        state.counters["peak_before_save_MB"] = before;
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ExportRecords)->Arg(32700)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRecords)->Arg(32700)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The peak resident memory of this process's own address space (VmHWM; the
+// getrusage figure would take in the parent's, whose copy it was before exec).
+double peakMegabytes() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+// The export process: the window shown with n records listed and stored, then SAVE.
+int exportChild(int argc, char** argv, long long records) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    platform::Dialogs::setProgramTitle("Plover");
+    Plover p;
+    p.fill(records);
+    const double before = peakMegabytes();
+    p.dialogs.choose(p.tmp.filePath("history.xlsx").toStdString());
+    const Clock::time_point start = Clock::now();
+    p.form.SaveHistoryData();
+    const double seconds = msSince(start) / 1000.0;
+    if (p.form.StatusBar1.PanelText(1) != "History data was successfully saved") return 1;
+    std::printf("%f %f %f\n", seconds, before, peakMegabytes());
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--export-child") == 0) return exportChild(argc, argv, std::atoll(argv[2]));
     return runQtBenchmarks(argc, argv, "Plover");
 }

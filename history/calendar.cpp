@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kFourYears = 1461 * kDay; // one leap year and three common years
+// The last second the calendar names, Dec 31, 2099 23:59:59: 2100 is no leap
+// year, so the four-year rule holds no further.
+constexpr std::int64_t kLastSecond = 24 * kFourYears - 1;
 
 bool leap(int year) {
     return year % 4 == 0;
@@ -22,7 +25,8 @@ std::int64_t yearSeconds(std::int64_t year) {
 } // namespace
 
 InstrumentDate CalendarOf(std::int64_t seconds) {
-    if (seconds < 0) throw platform::Failure(platform::FailureKind::Range, "Invalid procedure call or argument");
+    if (seconds < 0 || seconds > kLastSecond)
+        throw platform::Failure(platform::FailureKind::Range, "Invalid procedure call or argument");
     std::int64_t year = 2004 + 4 * (seconds / kFourYears);
     std::int64_t rest = seconds % kFourYears;
     while (rest >= yearSeconds(year)) {
@@ -47,10 +51,12 @@ InstrumentDate CalendarOf(std::int64_t seconds) {
 }
 
 std::string SecsToTimeDate(std::string_view seconds) {
-    // The clock runs to 2099, past the 32-bit range (Jan 19, 2072), so the
-    // count is read as a 64-bit whole number.
+    // The clock runs to the end of 2099, past the 32-bit range (Jan 19,
+    // 2072); a later count names no date of this calendar.
     const double count = platform::roundHalfEven(platform::strictly(seconds));
-    if (!(count < 9.2e18)) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
+    if (count < 0) throw platform::Failure(platform::FailureKind::Range, "Invalid procedure call or argument");
+    if (!(count <= static_cast<double>(kLastSecond)))
+        throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
     const InstrumentDate t = CalendarOf(static_cast<std::int64_t>(count));
     char digits[32];
     std::snprintf(digits, sizeof digits, " %02d/%02d %02d:%02d:%02d", t.day, t.year % 100, t.hour, t.minute,

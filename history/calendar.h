@@ -12,12 +12,12 @@ struct InstrumentDate {
 };
 
 // Four-year blocks, then years, then the month lengths. Failure(Range) for a
-// negative count, which names no date.
+// negative count or one past Dec 31, 2099 23:59:59, which name no date.
 InstrumentDate CalendarOf(std::int64_t seconds);
 
 // "MMM dd/YY HH:MM:SS" with the regional month abbreviation, for example
 // "Mar 03/07 09:46:40". Failure(Conversion) for a text that is not a number,
-// Failure(Overflow) beyond 32 bits.
+// Failure(Overflow) for a count past Dec 31, 2099 23:59:59 (3029529599).
 std::string SecsToTimeDate(std::string_view seconds);
 
 } // namespace history

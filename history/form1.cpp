@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace history {
 
@@ -277,7 +278,8 @@ void Form1::sendModeFrame(const std::string& bytes) {
 void Form1::cmdRequest_Click() {
     try {
         List1.Clear();
-        HistRecords.assign(101, std::string());
+        HistRecords.assign(101, HistoryEntry());
+        incompleteAt_.reset();
         HistRecordsMax = 100;
         RecCount = -1;
         AckChar = ACK;
@@ -287,6 +289,7 @@ void Form1::cmdRequest_Click() {
         restartWatchdog();
         if (!MSComm1.PortOpen()) MSComm1.setPortOpen(true);
         MSComm1.Output(frame("1"));
+        transferring_ = true;
         NoResponse = true;
         enableExchangeButtons(false);
     } catch (const std::exception&) {
@@ -302,6 +305,7 @@ void Form1::MSComm1_OnComm() {
     using platform::CommControl;
     using platform::passOver;
     switch (MSComm1.CommEvent()) {
+    case CommControl::kPortLost: portLost(); return;
     case CommControl::comEventBreak: setStatus("Error - break received"); break;
     case CommControl::comEventFrame: setStatus("Error - framing error"); break;
     case CommControl::comEventOverrun: setStatus("Error - data lost"); break;
@@ -322,7 +326,10 @@ void Form1::MSComm1_OnComm() {
 
     const std::size_t s = RxBuffer.find(STX);
     const std::size_t e = RxBuffer.find(ETX);
-    if (s == std::string::npos || e == std::string::npos) return; // wait for the rest
+    if (s == std::string::npos || e == std::string::npos) { // wait for the rest
+        boundRxBuffer();
+        return;
+    }
     if (s < e) {
         const std::string body = RxBuffer.substr(s + 1, e - s - 1);
         if (!body.empty() && body[0] == '8') {
@@ -349,27 +356,65 @@ void Form1::ProcessHistoryData(const std::string& buffer) {
     const std::string_view fields = std::string_view(buffer).substr(1);
     ++RecCount;
     // The store grows in steps of 100 entries, as far as the count needs.
-    auto store = [this](const std::string& entry) {
+    auto store = [this](HistoryEntry entry) {
         while (RecCount >= HistRecordsMax)
             HistRecordsMax += 100;
         if (static_cast<long long>(HistRecords.size()) <= HistRecordsMax)
             HistRecords.resize(static_cast<std::size_t>(HistRecordsMax) + 1);
-        HistRecords[static_cast<std::size_t>(RecCount)] = entry;
+        HistRecords[static_cast<std::size_t>(RecCount)] = std::move(entry);
     };
     // A frame that cannot be parsed is abandoned: what was listed stays, its entry stays empty.
     platform::passOver([&] {
         if (RecCount == 0) {
-            const HeaderLines h = ParseHistoryHeader(fields);
+            HeaderLines h = ParseHistoryHeader(fields);
             List1.AddItem(h.line);
-            store(h.entry);
+            store(std::move(h.entry));
             Label3.setCaption(h.relayTitles);
             return;
         }
-        const RecordLines r = ParseHistoryRecord(fields);
+        RecordLines r = ParseHistoryRecord(fields);
         List1.AddItem(r.line);
         if (r.powerUp) List1.AddItem(kPowerUpLine);
-        store(r.entry);
+        store(std::move(r.entry));
     });
+}
+
+// Keeps what may still begin a frame (from the last STX) within the limit;
+// anything else waiting without a frame's end is dropped.
+void Form1::boundRxBuffer() {
+    if (RxBuffer.size() <= kRxBufferLimit) return;
+    const std::size_t last = RxBuffer.rfind(STX);
+    if (last != std::string::npos && RxBuffer.size() - last <= kRxBufferLimit)
+        RxBuffer.erase(0, last);
+    else
+        RxBuffer.clear();
+}
+
+namespace {
+std::string incompleteText(long long records) {
+    return "History is incomplete: the port was lost after " + std::to_string(records) +
+           (records == 1 ? " record" : " records");
+}
+} // namespace
+
+// The far end vanished (the serial control has closed the port): the
+// exchange ends here, as at the watchdog's tick, and a transfer's history
+// is marked as incomplete.
+void Form1::portLost() {
+    Timer1.setEnabled(false);
+    platform::passOver([&] { MSComm1.setPortOpen(false); });
+    RxBuffer.clear();
+    NoResponse = false;
+    if (transferring_) {
+        transferring_ = false;
+        incompleteAt_ = std::max(RecCount, 0LL);
+        setStatus(incompleteText(*incompleteAt_));
+    }
+    enableExchangeButtons(true);
+    dialogs_.messageBox("Comm Port " + std::to_string(MSComm1.CommPort()) + " (" +
+                            platform::CommControl::deviceFor(MSComm1.CommPort()) + ") was lost: " +
+                            MSComm1.lastError(),
+                        platform::Buttons::OK, platform::Icon::Exclamation);
 }
 
 void Form1::Timer1_Timer() {
@@ -379,6 +424,7 @@ void Form1::Timer1_Timer() {
     }
     Timer1.setEnabled(false);
     platform::passOver([&] { MSComm1.setPortOpen(false); });
+    transferring_ = false;
     enableExchangeButtons(true);
 }
 
@@ -405,7 +451,9 @@ void Form1::SaveHistoryData() {
         book.saveAs(*path);
         book.quit();
         setHourglass(false);
-        setStatus("History data was successfully saved");
+        // A history cut short by a lost port stays marked as such.
+        setStatus(incompleteAt_ ? "History data was successfully saved. " + incompleteText(*incompleteAt_)
+                                : std::string("History data was successfully saved"));
     } catch (const std::exception&) {
         setHourglass(false);
         setStatus("History data was not saved");

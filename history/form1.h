@@ -6,9 +6,11 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "history/records.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ public:
     static constexpr int kWidthTwips = 14595;
     static constexpr int kHeightTwips = 10425;
     static constexpr int kWatchdogMs = 500;
+    // The most RxBuffer keeps (bytes of the program's text) while a frame is
+    // incomplete, far above the longest frame: a line that never closes a
+    // frame cannot grow it further.
+    static constexpr std::size_t kRxBufferLimit = 4096;
 
     platform::CommandButton cmdExit{client(), "EXIT"};
 
@@ -69,7 +75,7 @@ public:
     long long RecCount = 0; // -1 after REQUEST, 0 with the header, k after the k-th record
     std::string RxBuffer;
     char AckChar = 0;
-    std::vector<std::string> HistRecords; // entry 0 the header, entry k the k-th record
+    std::vector<HistoryEntry> HistRecords; // entry 0 the header, entry k the k-th record
     long long HistRecordsMax = 0;
     bool NoResponse = false;
 
@@ -121,11 +127,17 @@ private:
     void restartWatchdog();
     void setPortNumber();
     void enableExchangeButtons(bool on);
+    void portLost();
+    void boundRxBuffer();
 
     platform::Dialogs& dialogs_;
     std::string folder_;
     QLabel* image_ = nullptr;
     bool unloaded_ = false;
+    // A transfer runs from REQUEST to the watchdog's tick.
+    bool transferring_ = false;
+    // The port was lost during the last transfer: the history holds this many records only.
+    std::optional<long long> incompleteAt_;
 };
 
 } // namespace history

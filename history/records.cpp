@@ -9,6 +9,27 @@ namespace history {
 
 using paramset::PadRight;
 
+HistoryEntry::HistoryEntry(std::initializer_list<std::string_view> fields) {
+    std::size_t total = 0;
+    for (std::string_view f : fields)
+        total += f.size();
+    chars_.reserve(total);
+    for (std::string_view f : fields)
+        push_back(f);
+}
+
+void HistoryEntry::push_back(std::string_view field) {
+    if (count_ == kMaxFields) return;
+    chars_.append(field);
+    ends_[count_++] = static_cast<std::uint32_t>(chars_.size());
+}
+
+std::string_view HistoryEntry::operator[](std::size_t i) const {
+    if (i >= count_) return {};
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(chars_).substr(start, ends_[i] - start);
+}
+
 std::string Pad(std::string_view s, int slen) {
     const int spaces = slen - paramset::characterCount(s);
     std::string out;
@@ -55,7 +76,7 @@ HeaderLines ParseHistoryHeader(std::string_view fields) {
     const std::string_view field0 = SplitFields(fields, ',')[0];
     const std::string model = ModelName(field0);
     const std::string serial(field0.substr(firstCharacterLength(field0)));
-    return HeaderLines{"SN = " + serial + "  Model: " + model, "SN = " + serial + ";Model: " + model,
+    return HeaderLines{"SN = " + serial + "  Model: " + model, {"SN = " + serial, "Model: " + model},
                        model == "Birch" ? kRelayTitlesBirch : kRelayTitles};
 }
 
@@ -78,12 +99,7 @@ RecordLines ParseHistoryRecord(std::string_view fields) {
     r.line += PadRight(relays.r3, 5);
     r.line += PadRight(relays.r4, 3);
     r.powerUp = relays.powerUp;
-    for (std::string_view part : {f[0], f[1], f[2], f[3]}) {
-        r.entry.append(part);
-        r.entry += ';';
-    }
-    r.entry += error + ';' + timeDate + ';';
-    r.entry.append(f[6]);
+    r.entry = {f[0], f[1], f[2], f[3], error, timeDate, f[6]};
     return r;
 }
 

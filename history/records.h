@@ -1,6 +1,9 @@
 #pragma once
 // The history stream's frames as Plover lists and stores them: the header
 // (model letter and serial number) and one record per tested part.
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +39,32 @@ Relays DecodeRelays(std::string_view code);
 // character is itself the name (empty for an empty field).
 std::string ModelName(std::string_view field0);
 
+// One entry of the history store, its fields kept apart (so that any field
+// text, a ";" included, reaches the workbook as it came): the header's
+// "SN = " + serial number and "Model: " + model name; a record's seven fields
+// with the error and the date and time as shown. Empty when its frame was not
+// parsed. The fields share one text, so a long history stays small.
+class HistoryEntry {
+public:
+    static constexpr std::size_t kMaxFields = 7;
+    HistoryEntry() = default;
+    // At most kMaxFields fields (further ones are not kept).
+    HistoryEntry(std::initializer_list<std::string_view> fields);
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::string_view operator[](std::size_t i) const;
+    bool operator==(const HistoryEntry&) const = default;
+    void push_back(std::string_view field);
+
+private:
+    std::string chars_;
+    std::array<std::uint32_t, kMaxFields> ends_{};
+    std::uint8_t count_ = 0;
+};
+
 struct HeaderLines {
     std::string line;        // "SN = 12345  Model: Birch"
-    std::string entry;       // "SN = 12345;Model: Birch"
+    HistoryEntry entry;      // "SN = 12345", "Model: Birch"
     std::string relayTitles; // the titles over the relay columns
 };
 // The fields of a header frame after its "1".
@@ -47,7 +73,7 @@ HeaderLines ParseHistoryHeader(std::string_view fields);
 struct RecordLines {
     std::string line;  // the ten fixed columns
     bool powerUp = false;
-    std::string entry; // the seven fields joined by ";", time and error as shown
+    HistoryEntry entry; // the seven fields, time and error as shown
 };
 // The fields of a record frame after its "1". Failure when a field is missing
 // or the time or relay code is not a number: nothing of the record is kept.

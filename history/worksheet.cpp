@@ -1,6 +1,5 @@
 #include "history/worksheet.h"
 
-#include "history/records.h"
 #include "platform/failure.h"
 
 namespace history {
@@ -11,32 +10,38 @@ namespace {
     throw platform::Failure(platform::FailureKind::Range, "Subscript out of range");
 }
 
+// Entry i of the store with at least `fields` fields.
+const HistoryEntry& entryOf(const std::vector<HistoryEntry>& store, long long i, std::size_t fields) {
+    if (i >= static_cast<long long>(store.size())) missing();
+    const HistoryEntry& entry = store[static_cast<std::size_t>(i)];
+    if (entry.size() < fields) missing();
+    return entry;
+}
+
 } // namespace
 
-void WriteHistorySheet(const std::vector<std::string>& store, long long recCount, const CellWriter& cell) {
+void WriteHistorySheet(const std::vector<HistoryEntry>& store, long long recCount, const CellWriter& cell) {
     const char* titles[9] = {"SEQ#", "PN", "Cust Code", "Leak", "Error", "Time/Date", "GPRelay", "BPRelay",
                              "GERelay"};
+    // A model whose name holds "Birch" titles two relays by their reject sides.
+    const HistoryEntry* header = nullptr;
+    if (recCount >= 0 && !store.empty() && store[0].size() >= 2) header = &store[0];
+    if (header && (*header)[1].find("Birch") != std::string_view::npos) {
+        titles[7] = "-Reject";
+        titles[8] = "+Reject";
+    }
     for (int c = 0; c < 9; ++c)
         cell(1, c + 1, titles[c]);
     int row = 2;
     for (long long i = 0; i <= recCount; ++i) {
-        if (i >= static_cast<long long>(store.size())) missing();
-        const std::string& entry = store[static_cast<std::size_t>(i)];
-        // An empty entry has no fields at all, as the old split gave none.
-        if (entry.empty()) missing();
-        const std::vector<std::string_view> f = SplitFields(entry, ';');
         if (i == 0) {
-            if (f.size() < 2) missing();
-            cell(row, 1, std::string(f[0]));
-            cell(row, 2, std::string(f[1]));
-            if (f[1].find("Birch") != std::string_view::npos) {
-                cell(1, 8, "-Reject");
-                cell(1, 9, "+Reject");
-            }
+            const HistoryEntry& h = entryOf(store, 0, 2);
+            cell(row, 1, std::string(h[0]));
+            cell(row, 2, std::string(h[1]));
             ++row;
             continue;
         }
-        if (f.size() < 7) missing();
+        const HistoryEntry& f = entryOf(store, i, 7);
         const Relays relays = DecodeRelays(f[6]);
         for (int c = 0; c < 6; ++c)
             cell(row, c + 1, std::string(f[static_cast<std::size_t>(c)]));

@@ -321,9 +321,15 @@ private:
     QAction* action_;
 };
 
+// A list box. Lines that a serial or timer handler adds at the end reach the
+// screen with the live controls' frames (pacing.h), many lines in one step:
+// the list then lays out its lines once a frame, not once a line, so a long
+// list keeps pace with the line. ListCount and List answer at once; every
+// other call first shows what waits.
 class ListBox : public Control {
 public:
     explicit ListBox(QWidget* parent, bool sorted = false, bool multiSelect = false);
+    ~ListBox() override;
     void AddItem(const std::string& item, int index = -1);
     // Failure(Range) for an index outside the list.
     void RemoveItem(int index);
@@ -338,8 +344,12 @@ public:
     std::function<void()> DblClick;
 
 private:
+    // Puts the waiting lines into the widget.
+    void showWaiting() const;
+
     QListWidget* list_;
     bool sorted_;
+    mutable std::vector<std::string> waiting_; // lines added at the end, not yet in the widget
 };
 
 // A sorted drop-down list: its text is always one of its entries (or empty).

@@ -4,8 +4,10 @@
 #include "platform/controls_internal.h"
 #include "platform/events.h"
 #include "platform/failure.h"
+#include "platform/pacing.h"
 
 #include <QComboBox>
+#include <QListView>
 #include <QListWidget>
 
 namespace platform {
@@ -15,6 +17,10 @@ namespace platform {
 ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
     : Control(new QListWidget(parent)), sorted_(sorted) {
     list_ = static_cast<QListWidget*>(widget());
+    // Every line is one line of text in the list's font, so all are as tall as
+    // the first: a new line then costs the same however many the list holds
+    // (measuring every line again at each insertion made a long list ever slower).
+    list_->setUniformItemSizes(true);
     list_->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
                                         : QAbstractItemView::SingleSelection);
     keep(QObject::connect(list_, &QListWidget::itemClicked, list_, guarded([this] {
@@ -25,7 +31,28 @@ ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
                           })));
 }
 
+ListBox::~ListBox() {
+    DisplayPacing::forget(this);
+}
+
+void ListBox::showWaiting() const {
+    if (waiting_.empty()) return;
+    DisplayPacing::forget(this);
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(waiting_.size()));
+    for (const std::string& line : waiting_)
+        lines.push_back(q(line));
+    waiting_.clear();
+    list_->addItems(lines);
+}
+
 void ListBox::AddItem(const std::string& item, int index) {
+    if (!sorted_ && index < 0 && DisplayPacing::pacing()) {
+        waiting_.push_back(item);
+        DisplayPacing::defer(this, [this] { showWaiting(); });
+        return;
+    }
+    showWaiting();
     QString t = q(item);
     if (sorted_) {
         int i = 0;
@@ -41,34 +68,42 @@ void ListBox::AddItem(const std::string& item, int index) {
 }
 
 void ListBox::RemoveItem(int index) {
+    showWaiting();
     if (index < 0 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid argument");
     delete list_->takeItem(index);
 }
 
 void ListBox::Clear() {
+    waiting_.clear();
+    DisplayPacing::forget(this);
     list_->clear();
 }
 int ListBox::ListCount() const {
-    return list_->count();
+    return list_->count() + static_cast<int>(waiting_.size());
 }
 std::string ListBox::List(int index) const {
-    if (index < 0 || index >= list_->count()) return {};
+    const int shown = list_->count();
+    if (index >= shown && index < ListCount()) return waiting_[static_cast<std::size_t>(index - shown)];
+    if (index < 0 || index >= shown) return {};
     return s(list_->item(index)->text());
 }
 int ListBox::ListIndex() const {
     return list_->currentRow();
 }
 void ListBox::setListIndex(int index) {
+    showWaiting();
     if (index < -1 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid property value");
     list_->setCurrentRow(index);
     if (index >= 0) list_->item(index)->setSelected(true);
     if (Click) Click();
 }
 bool ListBox::Selected(int index) const {
+    showWaiting();
     if (index < 0 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid argument");
     return list_->item(index)->isSelected();
 }
 void ListBox::setSelected(int index, bool on) {
+    showWaiting();
     if (index < 0 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid argument");
     list_->item(index)->setSelected(on);
 }
@@ -78,6 +113,8 @@ void ListBox::setSelected(int index, bool on) {
 ComboBox::ComboBox(QWidget* parent, bool sorted) : Control(new QComboBox(parent)), sorted_(sorted) {
     combo_ = static_cast<QComboBox*>(widget());
     combo_->setEditable(false);
+    // Its drop-down list, too, takes every entry at the size of the first.
+    if (auto* view = qobject_cast<QListView*>(combo_->view())) view->setUniformItemSizes(true);
     keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, guarded([this] {
                               if (Click) Click();
                           })));

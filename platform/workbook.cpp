@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,60 +12,154 @@
 
 namespace platform {
 
-Workbook::Workbook() : sheets_(1) {}
-
-int Workbook::addSheet() {
-    sheets_.emplace_back();
-    saved_ = false;
-    return sheetCount() - 1;
-}
-
-void Workbook::setCell(int sheet, int row, int column, const std::string& text) {
-    if (sheet < 0 || sheet >= sheetCount()) throw Failure(FailureKind::Range, "Subscript out of range");
-    if (row < 1 || column < 1 || row > 1048576 || column > 16384)
-        throw Failure(FailureKind::Range, "Cell out of range");
-    sheets_[static_cast<std::size_t>(sheet)][{row, column}] = text;
-    saved_ = false;
-}
-
-std::string Workbook::cell(int sheet, int row, int column) const {
-    if (sheet < 0 || sheet >= sheetCount()) throw Failure(FailureKind::Range, "Subscript out of range");
-    const auto& cells = sheets_[static_cast<std::size_t>(sheet)];
-    auto it = cells.find({row, column});
-    return it == cells.end() ? std::string() : it->second;
-}
-
 namespace {
 
-// Writes the sheets as a workbook file; what went wrong, or empty.
-std::string writeSheets(const std::vector<std::map<std::pair<int, int>, std::string>>& sheets,
-                        const std::string& file, lxw_error& err) {
-    err = LXW_NO_ERROR;
-    lxw_workbook* wb = workbook_new(file.c_str());
-    if (!wb) return "cannot create the workbook";
-    std::string problem;
-    for (const auto& cells : sheets) {
-        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-        if (!ws) {
-            problem = "cannot add a sheet";
-            break;
-        }
-        for (const auto& [rc, text] : cells) {
-            // Always a string cell: a text that starts with "=" stays a text.
-            lxw_error e =
-                worksheet_write_string(ws, static_cast<lxw_row_t>(rc.first - 1),
-                                       static_cast<lxw_col_t>(rc.second - 1), text.c_str(), nullptr);
-            if (e != LXW_NO_ERROR && problem.empty())
-                problem = "cell (" + std::to_string(rc.first) + ", " + std::to_string(rc.second) +
-                          "): " + lxw_strerror(e);
-        }
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
+
+// The length of the UTF-8 character at the start of `t` that XML may carry,
+// or 0 when it is none (a forbidden control character, a surrogate, U+FFFE,
+// U+FFFF, or bytes that are no UTF-8).
+std::size_t carriedCharacter(std::string_view t) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' ? 1 : 0;
+    const std::size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || len > t.size()) return 0;
+    char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i) & 0x3F);
     }
-    err = workbook_close(wb);
-    if (problem.empty() && err != LXW_NO_ERROR) problem = lxw_strerror(err);
+    const bool shortest = (len == 3 && cp >= 0x800) || (len == 4 && cp >= 0x10000) || len == 2;
+    const bool allowed = cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF;
+    return shortest && allowed ? len : 0;
+}
+
+// Copies the file `from` into the open descriptor; what went wrong, or empty.
+std::string copyInto(const std::string& from, int to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return std::strerror(errno);
+    char buf[65536];
+    std::string problem;
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) problem = std::strerror(errno);
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && problem.empty();) {
+            const ssize_t w = ::write(to, buf + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) problem = std::strerror(errno);
+            else done += w;
+        }
+        if (!problem.empty()) break;
+    }
+    ::close(in);
     return problem;
 }
 
 } // namespace
+
+std::string Workbook::cellText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const std::size_t len = carriedCharacter(rest);
+        if (len == 0) {
+            out += '?';
+            rest.remove_prefix(1);
+            // The rest of a broken character goes with its first byte.
+            while (!rest.empty() && (static_cast<unsigned char>(rest[0]) & 0xC0) == 0x80 &&
+                   carriedCharacter(rest) == 0)
+                rest.remove_prefix(1);
+        } else {
+            out.append(rest.substr(0, len));
+            rest.remove_prefix(len);
+        }
+    }
+    return out;
+}
+
+Workbook::Workbook() = default;
+
+Workbook::~Workbook() {
+    quit();
+}
+
+// The workbook is built in a file of the system's temporary folder, its rows
+// written away as they are finished.
+void Workbook::open() {
+    if (book_ || finished_) return;
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "workbook-XXXXXX").string();
+    if (ec) pattern = "/tmp/workbook-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw Failure(FailureKind::Io, std::string("Cannot start a workbook: ") + std::strerror(errno));
+    ::close(fd);
+    file_ = pattern;
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    book_ = workbook_new_opt(file_.c_str(), &options);
+    if (!book_) {
+        std::filesystem::remove(file_, ec);
+        file_.clear();
+        throw Failure(FailureKind::Io, "Cannot start a workbook");
+    }
+    for (int i = 0; i < sheetCount_; ++i) {
+        lxw_worksheet* ws = workbook_add_worksheet(book_, nullptr);
+        if (!ws) throw Failure(FailureKind::Io, "Cannot add a sheet");
+        sheets_.push_back(ws);
+        rowOf_.push_back(0);
+    }
+}
+
+int Workbook::addSheet() {
+    if (finished_) throw Failure(FailureKind::Argument, "The workbook was saved and takes no more sheets");
+    if (book_) {
+        lxw_worksheet* ws = workbook_add_worksheet(book_, nullptr);
+        if (!ws) throw Failure(FailureKind::Io, "Cannot add a sheet");
+        sheets_.push_back(ws);
+        rowOf_.push_back(0);
+    }
+    ++sheetCount_;
+    saved_ = false;
+    return sheetCount_ - 1;
+}
+
+void Workbook::setCell(int sheet, int row, int column, const std::string& text) {
+    if (sheet < 0 || sheet >= sheetCount_) throw Failure(FailureKind::Range, "Subscript out of range");
+    if (row < 1 || column < 1 || row > kMaxRow || column > kMaxColumn)
+        throw Failure(FailureKind::Range, "Cell out of range");
+    if (finished_) throw Failure(FailureKind::Argument, "The workbook was saved and takes no more cells");
+    open();
+    const auto s = static_cast<std::size_t>(sheet);
+    if (row < rowOf_[s])
+        throw Failure(FailureKind::Range, "Row " + std::to_string(row) + " comes after row " +
+                                              std::to_string(rowOf_[s]) + ": the rows are written in order");
+    // Always a string cell: a text that starts with "=" stays a text.
+    const lxw_error e = worksheet_write_string(sheets_[s], static_cast<lxw_row_t>(row - 1),
+                                               static_cast<lxw_col_t>(column - 1), cellText(text).c_str(), nullptr);
+    if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        throw Failure(FailureKind::Argument, "Cell (" + std::to_string(row) + ", " + std::to_string(column) +
+                                                 "): the text is longer than a cell holds");
+    if (e != LXW_NO_ERROR)
+        throw Failure(FailureKind::Io,
+                      "Cell (" + std::to_string(row) + ", " + std::to_string(column) + "): " + lxw_strerror(e));
+    rowOf_[s] = row;
+    saved_ = false;
+}
+
+// Closes the workbook into its file; once, whatever comes of it.
+void Workbook::finish() {
+    if (finished_) return;
+    open();
+    finished_ = true;
+    const lxw_error err = workbook_close(book_);
+    book_ = nullptr;
+    if (err != LXW_NO_ERROR) finishError_ = lxw_strerror(err);
+}
 
 void Workbook::saveAs(const std::string& path) {
     namespace fs = std::filesystem;
@@ -76,28 +171,30 @@ void Workbook::saveAs(const std::string& path) {
         throw Failure(FailureKind::NotFound, "Cannot save '" + path + "': the folder does not exist");
     if (fs::is_directory(target, ec))
         throw Failure(FailureKind::Access, "Cannot save '" + path + "': it is a folder");
+    finish();
+    if (!finishError_.empty()) throw Failure(FailureKind::Io, "Cannot save '" + path + "': " + finishError_);
     // Written beside the target and moved over it in one step, so that a
     // failed save leaves an existing file whole. A folder that refuses the
     // temporary file while the file itself may be rewritten (the user's
     // rights allow no new files there) gets the file written in place.
     const fs::path temp = folder / ("." + target.filename().string() + ".saving");
     bool inPlace = false;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     const int why = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        ::close(fd);
-    } else if (why == EACCES && fs::is_regular_file(target, ec) && ::access(target.c_str(), W_OK) == 0) {
+    if (fd < 0 && why == EACCES && fs::is_regular_file(target, ec) && ::access(target.c_str(), W_OK) == 0) {
         inPlace = true;
-    } else {
-        throw Failure(why == EACCES || why == EPERM || why == EROFS ? FailureKind::Access : FailureKind::Io,
-                      "Cannot save '" + path + "': " + std::strerror(why));
+        fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     }
-    lxw_error err = LXW_NO_ERROR;
-    const std::string problem = writeSheets(sheets_, inPlace ? path : temp.string(), err);
+    if (fd < 0) {
+        const int e = inPlace ? errno : why;
+        throw Failure(e == EACCES || e == EPERM || e == EROFS ? FailureKind::Access : FailureKind::Io,
+                      "Cannot save '" + path + "': " + std::strerror(e));
+    }
+    std::string problem = copyInto(file_, fd);
+    if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
     if (!problem.empty()) {
-        if (!inPlace && fs::is_regular_file(temp, ec)) fs::remove(temp, ec);
-        throw Failure(err == LXW_ERROR_CREATING_XLSX_FILE ? FailureKind::Access : FailureKind::Io,
-                      "Cannot save '" + path + "': " + problem);
+        if (!inPlace) fs::remove(temp, ec);
+        throw Failure(FailureKind::Io, "Cannot save '" + path + "': " + problem);
     }
     if (!inPlace) {
         fs::rename(temp, target, ec);
@@ -110,7 +207,18 @@ void Workbook::saveAs(const std::string& path) {
 }
 
 void Workbook::quit() {
-    sheets_.assign(1, {});
+    if (book_) finish();
+    if (!file_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(file_, ec);
+    }
+    book_ = nullptr;
+    sheets_.clear();
+    rowOf_.clear();
+    file_.clear();
+    finishError_.clear();
+    sheetCount_ = 1;
+    finished_ = false;
     saved_ = false;
 }
 

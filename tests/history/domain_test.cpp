@@ -16,6 +16,28 @@
 using namespace history;
 using platform::Failure;
 
+namespace {
+// Store entries written as texts with their fields joined by ";" (none of
+// these fields holds one).
+std::string joined(const HistoryEntry& entry) {
+    std::string out;
+    for (std::size_t i = 0; i < entry.size(); ++i)
+        out += (i ? ";" : "") + std::string(entry[i]);
+    return out;
+}
+std::vector<HistoryEntry> entries(const std::vector<std::string>& texts) {
+    std::vector<HistoryEntry> store;
+    for (const std::string& t : texts) {
+        HistoryEntry e;
+        if (!t.empty())
+            for (std::string_view f : SplitFields(t, ';'))
+                e.push_back(f);
+        store.push_back(e);
+    }
+    return store;
+}
+} // namespace
+
 TEST(PadTest, SpacesInFrontUpToTheWidthNeverCutting) {
     struct Case {
         const char* s;
@@ -95,6 +117,15 @@ TEST(SecsToTimeDateTest, CountsPastThe32BitRangeReachTheEndOf2099) {
     EXPECT_EQ(SecsToTimeDate("3029529599"), "Dec 31/99 23:59:59");
 }
 
+// 2100 is no leap year: the calendar names no date past the end of 2099, and
+// such a count is an unreadable field (the record is abandoned).
+TEST(SecsToTimeDateTest, ACountPastTheEndOf2099IsAFailure) {
+    for (const char* bad : {"3029529600", "4294967296", "68000000000000000", "9.3e18", "1e300"})
+        EXPECT_THROW(SecsToTimeDate(bad), Failure) << bad;
+    EXPECT_THROW(CalendarOf(3029529600), Failure);
+    EXPECT_THROW(ParseHistoryRecord("17,05,123,0.25,N,4294967296,4"), Failure);
+}
+
 TEST(DecodeRelaysTest, PowerUpBitAndFourRelays) {
     struct Case {
         const char* code;
@@ -139,7 +170,7 @@ TEST(HistoryHeaderTest, ModelLettersAndSerialNumbers) {
     for (const Case& c : cases) {
         const HeaderLines h = ParseHistoryHeader(c.fields);
         EXPECT_EQ(h.line, c.line) << c.fields;
-        EXPECT_EQ(h.entry, c.entry) << c.fields;
+        EXPECT_EQ(joined(h.entry), c.entry) << c.fields;
         EXPECT_EQ(h.relayTitles, c.titles) << c.fields;
     }
     EXPECT_STREQ(kRelayTitlesBirch, "GP  -Rej +Rej");
@@ -159,7 +190,7 @@ TEST(HistoryRecordTest, TheTenColumnsByteForByte) {
                       "Off  "
                       "Off");
     EXPECT_FALSE(r.powerUp);
-    EXPECT_EQ(r.entry, "17;05;123;0.25;;Jan 01/04 00:00:00;4");
+    EXPECT_EQ(joined(r.entry), "17;05;123;0.25;;Jan 01/04 00:00:00;4");
 }
 
 TEST(HistoryRecordTest, ErrorCodesRelaysAndLongValues) {
@@ -189,7 +220,7 @@ TEST(HistoryRecordTest, ErrorCodesRelaysAndLongValues) {
         const RecordLines r = ParseHistoryRecord(c.fields);
         EXPECT_EQ(r.line, c.line) << c.fields;
         EXPECT_EQ(r.powerUp, c.powerUp) << c.fields;
-        EXPECT_EQ(r.entry, c.entry) << c.fields;
+        EXPECT_EQ(joined(r.entry), c.entry) << c.fields;
     }
 }
 
@@ -248,7 +279,7 @@ TEST(WorksheetTest, TitlesHeaderRecordsAndPowerUpRows) {
     const std::vector<std::string> store = {"SN = 7;Model: Cedar", "1;01;C1;0.5;;Jan 01/04 00:00:00;5",
                                             "2;02;C2;1.5;*P;Jan 01/04 00:01:00;24", ""};
     Cells cells;
-    WriteHistorySheet(store, 2, cells.writer());
+    WriteHistorySheet(entries(store), 2, cells.writer());
     EXPECT_EQ(cells.row(1), kTitles);
     EXPECT_EQ(cells.row(2), (std::vector<std::string>{"SN = 7", "Model: Cedar"}));
     EXPECT_EQ(cells.row(3), (std::vector<std::string>{"1", "01", "C1", "0.5", "", "Jan 01/04 00:00:00", "On",
@@ -263,7 +294,7 @@ TEST(WorksheetTest, TitlesHeaderRecordsAndPowerUpRows) {
 TEST(WorksheetTest, BirchAnywhereInTheModelRenamesTwoRelayTitles) {
     for (const char* header : {"SN = 1;Model: Birch", "SN = 1;Model: Birch2"}) {
         Cells cells;
-        WriteHistorySheet({header}, 0, cells.writer());
+        WriteHistorySheet(entries({header}), 0, cells.writer());
         std::vector<std::string> titles = kTitles;
         titles[7] = "-Reject";
         titles[8] = "+Reject";
@@ -274,7 +305,7 @@ TEST(WorksheetTest, BirchAnywhereInTheModelRenamesTwoRelayTitles) {
 
 TEST(WorksheetTest, NothingReceivedGivesTheTitlesOnly) {
     Cells cells;
-    WriteHistorySheet({"", ""}, -1, cells.writer());
+    WriteHistorySheet(entries({"", ""}), -1, cells.writer());
     EXPECT_EQ(cells.rows(), 1);
     EXPECT_EQ(cells.row(1), kTitles);
 }
@@ -294,6 +325,6 @@ TEST(WorksheetTest, AnEntryThatCannotBeWrittenIsAFailure) {
     };
     for (const Case& c : cases) {
         Cells cells;
-        EXPECT_THROW(WriteHistorySheet(c.store, c.recCount, cells.writer()), Failure) << c.store.size();
+        EXPECT_THROW(WriteHistorySheet(entries(c.store), c.recCount, cells.writer()), Failure) << c.store.size();
     }
 }

@@ -70,7 +70,7 @@ TEST_F(ExportTest, BirchHistoryWithAPowerUpRow) {
                                                          "On", "On"}));
     EXPECT_EQ(sheet.size(), 5u);
     // Texts that look like numbers stay texts.
-    EXPECT_TRUE(unzipPart(QString::fromStdString(file), "xl/worksheets/sheet1.xml").contains("<c r=\"A3\" t=\"s\">"));
+    EXPECT_TRUE(unzipPart(QString::fromStdString(file), "xl/worksheets/sheet1.xml").contains("<c r=\"A3\" t=\"inlineStr\">"));
 }
 
 TEST_F(ExportTest, OtherModelsKeepTheirRelayTitles) {
@@ -99,7 +99,7 @@ TEST_F(ExportTest, AHeaderWithoutRecordsAndATransferWithoutAnything) {
 
 TEST_F(ExportTest, AnEmptyStoreEntryIsNotSaved) {
     received({"1Q1", "11,01,C,1,N,0,0", "12,01,C,1,N,bad,0", "13,01,C,1,N,0,0"});
-    ASSERT_EQ(f().HistRecords[2], "");
+    ASSERT_EQ(joined(f().HistRecords[2]), "");
     const std::string file = save();
     EXPECT_EQ(status(), "History data was not saved");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
@@ -174,12 +174,28 @@ TEST_F(ExportTest, AHistoryLongerThanSixteenBitsIsNeitherCutNorWrapped) {
     EXPECT_EQ(f().RecCount, n);
     EXPECT_EQ(f().List1.ListCount(), n + 2);
     EXPECT_EQ(f().HistRecordsMax, n + 100);
-    EXPECT_EQ(f().HistRecords[32768], "32768;01;C;0.5;;Jan 01/04 09:06:08;0");
-    EXPECT_EQ(f().HistRecords[n], "100000;01;C;0.5;;Jan 02/04 03:46:40;0");
+    EXPECT_EQ(joined(f().HistRecords[32768]), "32768;01;C;0.5;;Jan 01/04 09:06:08;0");
+    EXPECT_EQ(joined(f().HistRecords[n]), "100000;01;C;0.5;;Jan 02/04 03:46:40;0");
     const Sheet sheet = readSheet(save());
     EXPECT_EQ(status(), "History data was successfully saved");
     EXPECT_EQ(sheet.size(), static_cast<std::size_t>(n + 3));
     EXPECT_EQ(rowOf(sheet, 32770).at(0), "32768");
     EXPECT_EQ(rowOf(sheet, 40003), (std::vector<std::string>{"QM 5275 Power UP"}));
     EXPECT_EQ(rowOf(sheet, n + 3).at(0), "100000");
+}
+
+// Characters a workbook cannot carry are written as the list shows them, the
+// rest of the cell kept; a ";" in a field reaches its cell as it came.
+TEST_F(ExportTest, EveryFieldTextReachesItsCellWhole) {
+    received({"1Q12345", std::string("117,05,nul\0after,0.25,N,0,4", 27), "118,06,12;3,1.5,P;Q,60,0",
+              "119,07,bell\x07,2,N,120,0"});
+    ASSERT_EQ(f().List1.ListCount(), 4);
+    const std::string file = save();
+    EXPECT_EQ(status(), "History data was successfully saved");
+    const Sheet sheet = readSheet(file);
+    EXPECT_EQ(rowOf(sheet, 3).at(2), "nul?after");
+    EXPECT_EQ(rowOf(sheet, 4), (std::vector<std::string>{"18", "06", "12;3", "1.5", "*P;Q", "Jan 01/04 00:01:00",
+                                                         "Off", "Off", "Off"}));
+    EXPECT_EQ(rowOf(sheet, 5).at(2), "bell?");
+    EXPECT_EQ(sheet.size(), 5u);
 }

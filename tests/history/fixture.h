@@ -61,7 +61,7 @@ protected:
     // A transfer as the receive handler leaves it, without the line: REQUEST's
     // store and count, then one body per frame.
     void received(const std::vector<std::string>& bodies) {
-        form->HistRecords.assign(101, std::string());
+        form->HistRecords.assign(101, history::HistoryEntry());
         form->HistRecordsMax = 100;
         form->RecCount = -1;
         for (const std::string& b : bodies)
@@ -140,6 +140,7 @@ inline Sheet readSheet(const std::string& xlsx, const char* part = "xl/worksheet
         if (sst.isStartElement() && sst.name() == u"t") current += sst.readElementText().toStdString();
         if (sst.isEndElement() && sst.name() == u"si") strings.push_back(current);
     }
+    // Shared strings (<v> holds the index) or strings inline (<is><t>).
     Sheet sheet;
     QXmlStreamReader xml(unzipPart(file, part));
     std::pair<int, int> at{0, 0};
@@ -153,9 +154,19 @@ inline Sheet readSheet(const std::string& xlsx, const char* part = "xl/worksheet
             const QString v = xml.readElementText();
             const std::size_t k = v.toULong();
             sheet[at.first][at.second] = shared && k < strings.size() ? strings[k] : v.toStdString();
+        } else if (xml.isStartElement() && xml.name() == u"t") {
+            sheet[at.first][at.second] += xml.readElementText().toStdString();
         }
     }
     return sheet;
+}
+
+// A store entry as one text, its fields joined by ";".
+inline std::string joined(const history::HistoryEntry& entry) {
+    std::string out;
+    for (std::size_t i = 0; i < entry.size(); ++i)
+        out += (i ? ";" : "") + std::string(entry[i]);
+    return out;
 }
 
 inline std::vector<std::string> rowOf(const Sheet& sheet, int row) {

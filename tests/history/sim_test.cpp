@@ -105,8 +105,8 @@ TEST_F(SimulatorTest, ARecordWithABadTimeIsAnsweredButNotKept) {
     transfer();
     EXPECT_EQ(f().RecCount, 4);
     EXPECT_EQ(f().List1.ListCount(), 4); // the header and records 1, 3 and 4
-    EXPECT_EQ(f().HistRecords[2], "");
-    EXPECT_EQ(f().HistRecords[4].substr(0, 2), "4;");
+    EXPECT_EQ(joined(f().HistRecords[2]), "");
+    EXPECT_EQ(joined(f().HistRecords[4]).substr(0, 2), "4;");
     dialogs.choose(path("history.xlsx"));
     f().cmdSave.press();
     EXPECT_EQ(f().StatusBar1.PanelText(1), "History data was not saved");
@@ -158,6 +158,6 @@ TEST_F(SimulatorTest, AHistoryPastSixteenBitsArrivesWhole) {
     EXPECT_EQ(f().RecCount, n);
     EXPECT_EQ(f().List1.ListCount(), n + 1);
     EXPECT_EQ(f().HistRecordsMax, 32900);
-    EXPECT_EQ(f().HistRecords[32768].substr(0, 9), "32768;04;");
-    EXPECT_EQ(f().HistRecords[n].substr(0, 6), "32800;");
+    EXPECT_EQ(joined(f().HistRecords[32768]).substr(0, 9), "32768;04;");
+    EXPECT_EQ(joined(f().HistRecords[n]).substr(0, 6), "32800;");
 }

@@ -57,11 +57,11 @@ TEST_F(InstrumentTest, FullTransferListsStoresAndAcknowledgesEveryFrame) {
                                         "20    08  79               3      Jan 01/04 00:01:00   Off  Off  Off"}));
     EXPECT_EQ(f().RecCount, 4);
     ASSERT_EQ(f().HistRecords.size(), 101u);
-    EXPECT_EQ(f().HistRecords[0], "SN = 12345;Model: Birch");
-    EXPECT_EQ(f().HistRecords[1], "17;05;123;0.25;;Jan 01/04 00:00:00;4");
-    EXPECT_EQ(f().HistRecords[2], "18;06;77;1.5;*P;Mar 03/07 09:46:40;25");
-    EXPECT_EQ(f().HistRecords[3], "");
-    EXPECT_EQ(f().HistRecords[4], "20;08;79;3;;Jan 01/04 00:01:00;0");
+    EXPECT_EQ(joined(f().HistRecords[0]), "SN = 12345;Model: Birch");
+    EXPECT_EQ(joined(f().HistRecords[1]), "17;05;123;0.25;;Jan 01/04 00:00:00;4");
+    EXPECT_EQ(joined(f().HistRecords[2]), "18;06;77;1.5;*P;Mar 03/07 09:46:40;25");
+    EXPECT_EQ(joined(f().HistRecords[3]), "");
+    EXPECT_EQ(joined(f().HistRecords[4]), "20;08;79;3;;Jan 01/04 00:01:00;0");
 }
 
 TEST_F(InstrumentTest, ACountStopsWithCanAndTheWatchdogEndsAfterTheLastAck) {
@@ -125,7 +125,7 @@ TEST_F(InstrumentTest, CancelAnswersTheNextRecordWithCanAfterKeepingIt) {
     EXPECT_EQ(f().List1.ListCount(), 2);
     EXPECT_EQ(answer(record(2)), kCan);
     EXPECT_EQ(f().List1.ListCount(), 3);
-    EXPECT_EQ(f().HistRecords[2], "2;05;123;0.25;;Jan 01/04 00:02:00;4");
+    EXPECT_EQ(joined(f().HistRecords[2]), "2;05;123;0.25;;Jan 01/04 00:02:00;4");
     ASSERT_TRUE(closedByWatchdog());
     // The next REQUEST answers with ACK again.
     f().cmdRequest.press();
@@ -145,7 +145,7 @@ TEST_F(InstrumentTest, RequestDuringATransferStartsOver) {
     EXPECT_EQ(f().List1.ListCount(), 0);
     EXPECT_EQ(answer("1S777"), kAck); // taken as the header
     EXPECT_EQ(listLines(), (std::vector<std::string>{"SN = 777  Model: Alder"}));
-    EXPECT_EQ(f().HistRecords[1], "");
+    EXPECT_EQ(joined(f().HistRecords[1]), "");
     ASSERT_TRUE(closedByWatchdog());
 }
 
@@ -249,8 +249,8 @@ TEST_F(InstrumentTest, TheStoreGrowsAtTheHundredthRecord) {
     EXPECT_EQ(answer(record(100)), kAck);
     EXPECT_EQ(f().HistRecords.size(), 201u);
     EXPECT_EQ(f().HistRecordsMax, 200);
-    EXPECT_EQ(f().HistRecords[100], "100;05;123;0.25;;Jan 01/04 01:40:00;4");
-    EXPECT_EQ(f().HistRecords[99], "99;05;123;0.25;;Jan 01/04 01:39:00;4");
+    EXPECT_EQ(joined(f().HistRecords[100]), "100;05;123;0.25;;Jan 01/04 01:40:00;4");
+    EXPECT_EQ(joined(f().HistRecords[99]), "99;05;123;0.25;;Jan 01/04 01:39:00;4");
 }
 
 // ---------------------------------------------------------------- the mode panel
@@ -343,4 +343,98 @@ TEST_F(InstrumentTest, ChoosingAnotherPortDuringAnExchangeIsRefused) {
     f().cmdReqMode.press();
     EXPECT_EQ(second.receive(3, std::chrono::milliseconds(2000)), frame("8"));
     f().MSComm1.setPortOpen(false);
+}
+
+// ---------------------------------------------------------------- a vanished instrument, the line's characters
+
+// The far end closes after the header, three records and 12 bytes of the
+// fourth: the program says so, closes the port, gives the buttons back and
+// marks the history as incomplete, also once it is saved.
+TEST_F(InstrumentTest, AVanishedInstrumentIsReportedAndTheHistoryMarkedIncomplete) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    ASSERT_EQ(answer(kHeader), kAck);
+    for (int k = 1; k <= 3; ++k)
+        ASSERT_EQ(answer(record(k)), kAck) << k;
+    pty.send(std::string(1, history::STX) + record(4).substr(0, 11));
+    pty.hangUp();
+    ASSERT_TRUE(waitFor([&] { return dialogs.count(ScriptedDialogs::Kind::MessageBox) == 1; }));
+    const ScriptedDialogs::Question& q = dialogs.last();
+    EXPECT_EQ(q.text.rfind("Comm Port 1 (" + pty.devicePath() + ") was lost: ", 0), 0u) << q.text;
+    EXPECT_GT(q.text.size(), ("Comm Port 1 (" + pty.devicePath() + ") was lost: ").size()); // the system's reason
+    EXPECT_EQ(q.icon, platform::Icon::Exclamation);
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_FALSE(f().Timer1.Enabled());
+    EXPECT_TRUE(exchangeButtonsEnabled());
+    EXPECT_TRUE(f().cmdRequest.Enabled() && f().cmdCancel.Enabled());
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "History is incomplete: the port was lost after 3 records");
+    EXPECT_EQ(f().List1.ListCount(), 4);
+    EXPECT_EQ(f().RecCount, 3);
+    EXPECT_TRUE(f().RxBuffer.empty());
+    idle(700); // the watchdog stays quiet
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "History is incomplete: the port was lost after 3 records");
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
+
+    dialogs.choose(path("partial.xlsx"));
+    f().cmdSave.press();
+    EXPECT_EQ(f().StatusBar1.PanelText(1),
+              "History data was successfully saved. History is incomplete: the port was lost after 3 records");
+    EXPECT_EQ(readSheet(path("partial.xlsx")).size(), 5u);
+}
+
+// A lost port during a mode request is reported too; no history is marked.
+TEST_F(InstrumentTest, AVanishedInstrumentDuringAModeRequestIsReported) {
+    f().cmdReqMode.press();
+    ASSERT_EQ(fromProgram(3), frame("8"));
+    pty.hangUp();
+    ASSERT_TRUE(waitFor([&] { return dialogs.count(ScriptedDialogs::Kind::MessageBox) == 1; }));
+    EXPECT_NE(dialogs.last().text.find(") was lost: "), std::string::npos);
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_FALSE(f().Timer1.Enabled());
+    EXPECT_TRUE(exchangeButtonsEnabled());
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+}
+
+// Each byte of the line is one character: the columns of a record with bytes
+// above 127 in its fields line up as those of any other, and the store and the
+// workbook keep the characters.
+TEST_F(InstrumentTest, BytesAbove127AreOneCharacterEach) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    ASSERT_EQ(answer("1\xC9" "42"), kAck); // model letter E9 upper case
+    ASSERT_EQ(answer("117,\xB0" "5,caf\xE9,0.2\xB5,\xE9,0,4"), kAck);
+    ASSERT_EQ(answer("118,05,123,0.25,N,0,4"), kAck);
+    EXPECT_EQ(listLines(),
+              (std::vector<std::string>{"SN = 42  Model: \xC3\x89",
+                                        "17    \xC2\xB0" "5  caf\xC3\xA9          0.2\xC2\xB5  *\xC3\xA9  Jan 01/04 00:00:00   On   Off  Off",
+                                        "18    05  123           0.25      Jan 01/04 00:00:00   On   Off  Off"}));
+    EXPECT_EQ(joined(f().HistRecords[1]), "17;\xC2\xB0" "5;caf\xC3\xA9;0.2\xC2\xB5;*\xC3\xA9;Jan 01/04 00:00:00;4");
+    ASSERT_TRUE(closedByWatchdog());
+    dialogs.choose(path("latin1.xlsx"));
+    f().cmdSave.press();
+    const Sheet sheet = readSheet(path("latin1.xlsx"));
+    EXPECT_EQ(rowOf(sheet, 2).at(1), "Model: \xC3\x89");
+    EXPECT_EQ(rowOf(sheet, 3).at(2), "caf\xC3\xA9");
+}
+
+// A line that never closes a frame does not grow the receive buffer without
+// bound, and a frame that follows is still taken.
+TEST_F(InstrumentTest, TheReceiveBufferIsBounded) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    ASSERT_EQ(answer(kHeader), kAck);
+    f().Timer1.setEnabled(false); // the line stays open however long this takes
+    // A start, then 40,000 characters that never end the frame.
+    std::size_t most = 0;
+    for (int i = 0; i < 40; ++i) {
+        pty.send((i == 0 ? std::string(1, history::STX) : std::string()) + std::string(1000, 'x'));
+        idle(20);
+        ASSERT_TRUE(waitFor([&] { return f().MSComm1.InBufferCount() == 0; }));
+        most = std::max(most, f().RxBuffer.size());
+    }
+    EXPECT_LE(most, history::Form1::kRxBufferLimit);
+    EXPECT_GT(most, 1000u);
+    // The next whole frame is taken.
+    EXPECT_EQ(answer(record(1)), kAck);
+    EXPECT_EQ(f().RecCount, 1);
 }

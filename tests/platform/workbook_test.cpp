@@ -31,26 +31,22 @@ TEST(WorkbookTest, CellsAreStringCellsNeverFormulas) {
     const QString path = dir.filePath("history.xlsx");
     Workbook wb;
     EXPECT_EQ(wb.sheetCount(), 1);
-    wb.setCell(0, 1, 1, "Date");
     wb.setCell(0, 1, 2, "=SUM(A1:A3)");
+    wb.setCell(0, 1, 1, "Date"); // the cells of one row in any order
     wb.setCell(0, 2, 1, "0012.5");
     wb.setCell(0, 2, 3, "Jan 05/07 & <x>");
-    EXPECT_EQ(wb.cell(0, 1, 2), "=SUM(A1:A3)");
-    EXPECT_EQ(wb.cell(0, 9, 9), "");
     EXPECT_FALSE(wb.Saved());
     wb.saveAs(path.toStdString());
     EXPECT_TRUE(wb.Saved());
     const QString sheet = unzipPart(path, "xl/worksheets/sheet1.xml");
     ASSERT_FALSE(sheet.isEmpty());
     EXPECT_FALSE(sheet.contains("<f>")) << sheet.toStdString();
-    // Each cell is a shared string, at its row and column.
-    for (const char* ref : {"A1", "B1", "A2", "C2"})
-        EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"%1\" t=\"s\">").arg(ref)))
+    // Each cell is a string, at its row and column.
+    for (const auto& [ref, text] : {std::pair{"A1", "Date"}, std::pair{"B1", "=SUM(A1:A3)"},
+                                    std::pair{"A2", "0012.5"}, std::pair{"C2", "Jan 05/07 &amp; &lt;x&gt;"}})
+        EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, text)))
             << ref << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("r=\"B2\""));
-    const QString strings = unzipPart(path, "xl/sharedStrings.xml");
-    for (const char* t : {"Date", "=SUM(A1:A3)", "0012.5", "Jan 05/07 &amp; &lt;x&gt;"})
-        EXPECT_TRUE(strings.contains(t)) << t << strings.toStdString();
 }
 
 TEST(WorkbookTest, AddedSheetsAreWrittenInOrder) {
@@ -60,18 +56,91 @@ TEST(WorkbookTest, AddedSheetsAreWrittenInOrder) {
     wb.setCell(0, 2, 1, "first");
     EXPECT_EQ(wb.addSheet(), 1);
     EXPECT_EQ(wb.sheetCount(), 2);
-    EXPECT_EQ(wb.cell(0, 2, 1), "first"); // the new sheet comes after the others
     wb.setCell(1, 3, 2, "second");
+    wb.setCell(0, 3, 1, "first again"); // each sheet keeps its own row
     wb.saveAs(path.toStdString());
     const QString sheet1 = unzipPart(path, "xl/worksheets/sheet1.xml");
     const QString sheet2 = unzipPart(path, "xl/worksheets/sheet2.xml");
-    EXPECT_TRUE(sheet1.contains("<c r=\"A2\" t=\"s\">")) << sheet1.toStdString();
+    EXPECT_TRUE(sheet1.contains("<c r=\"A2\" t=\"inlineStr\"><is><t>first</t>")) << sheet1.toStdString();
+    EXPECT_TRUE(sheet1.contains("<c r=\"A3\" t=\"inlineStr\"><is><t>first again</t>")) << sheet1.toStdString();
     EXPECT_FALSE(sheet1.contains("r=\"B3\""));
-    EXPECT_TRUE(sheet2.contains("<c r=\"B3\" t=\"s\">")) << sheet2.toStdString();
+    EXPECT_TRUE(sheet2.contains("<c r=\"B3\" t=\"inlineStr\"><is><t>second</t>")) << sheet2.toStdString();
     EXPECT_FALSE(sheet2.contains("r=\"A2\""));
     EXPECT_THROW(wb.setCell(2, 1, 1, "x"), Failure);
     EXPECT_THROW(wb.setCell(0, 0, 1, "x"), Failure);
     EXPECT_THROW(wb.setCell(0, 1, 0, "x"), Failure);
+}
+
+// The rows go to the file as they are written: a cell above the row being
+// written is refused, never dropped in silence.
+TEST(WorkbookTest, ACellAboveTheRowBeingWrittenIsAFailure) {
+    QTemporaryDir dir;
+    Workbook wb;
+    wb.setCell(0, 1, 1, "title");
+    wb.setCell(0, 5, 1, "five");
+    wb.setCell(0, 5, 2, "five too");
+    try {
+        wb.setCell(0, 4, 1, "four");
+        ADD_FAILURE() << "a row above was taken";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::Range);
+    }
+    const QString path = dir.filePath("rows.xlsx");
+    wb.saveAs(path.toStdString());
+    const QString sheet = unzipPart(path, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<t>five too</t>")) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("four"));
+}
+
+// Text XML cannot carry is written with "?" in its place, the rest of the
+// cell kept; a text too long for a cell is a failure, never cut.
+TEST(WorkbookTest, TextAWorkbookCannotCarryIsShownNeverCut) {
+    struct Case {
+        std::string text, cell;
+    } cases[] = {
+        {std::string("nul\0after", 9), "nul?after"},
+        {"bell\x07 and \x1f unit", "bell? and ? unit"},
+        {"tab\tline\ncr\r", "tab\tline\ncr\r"},
+        {"caf\xC3\xA9 \xC2\xB0", "caf\xC3\xA9 \xC2\xB0"},                // UTF-8 stays
+        {"bad \xE9 byte", "bad ? byte"},                                // no UTF-8
+        {"\xEF\xBF\xBE and \xED\xA0\x80", "? and ?"},                   // U+FFFE, a surrogate
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                        // beyond the basic plane
+        {"\xF5\x80\x80 \xC0\xAF \xE0\x80\xAF", "? ? ?"},                     // no UTF-8 lead, overlong forms
+        {"cut \xE2\x82", "cut ?"},                                        // a character cut short
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Workbook::cellText(c.text), c.cell) << c.cell;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nul.xlsx");
+    Workbook wb;
+    wb.setCell(0, 1, 1, std::string("nul\0after", 9));
+    wb.saveAs(path.toStdString());
+    EXPECT_TRUE(unzipPart(path, "xl/worksheets/sheet1.xml").contains("<t>nul?after</t>"));
+
+    Workbook tooLong;
+    EXPECT_THROW(tooLong.setCell(0, 1, 1, std::string(40000, 'x')), Failure);
+}
+
+// The workbook is built in the system's temporary folder and leaves nothing there.
+TEST(WorkbookTest, LeavesNoFileInTheTemporaryFolder) {
+    QTemporaryDir temp;
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    {
+        Workbook saved1;
+        saved1.setCell(0, 1, 1, "x");
+        saved1.saveAs(dir.filePath("a.xlsx").toStdString());
+        Workbook dropped;
+        dropped.setCell(0, 1, 1, "y");
+        dropped.setSaved(true);
+        dropped.quit();
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // saved1's, until it goes
+    }
+    qputenv("TMPDIR", saved);
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.xlsx"});
 }
 
 TEST(WorkbookTest, SavingIntoAMissingFolderIsAFailure) {
@@ -188,10 +257,11 @@ TEST(WorkbookTest, AFolderThatRefusesNewFilesHasItsWorkbookWrittenInPlace) {
     folder.put("h.xlsx", "old contents");
     folder.close();
     if (!folder.available()) GTEST_SKIP() << "no folder that refuses new files here";
-    Workbook wb;
-    wb.setCell(0, 1, 1, "Serial 4711");
-    auto save = [&wb](const std::string& path, rlim_t limit = RLIM_INFINITY) {
-        return [&wb, path, limit] {
+    // Each step builds its workbook where it runs.
+    auto save = [](const std::string& path, rlim_t limit = RLIM_INFINITY) {
+        return [path, limit] {
+            Workbook wb;
+            wb.setCell(0, 1, 1, "Serial 4711");
             rlimit l{limit, limit};
             std::signal(SIGXFSZ, SIG_IGN);
             setrlimit(RLIMIT_FSIZE, &l);
@@ -204,7 +274,7 @@ TEST(WorkbookTest, AFolderThatRefusesNewFilesHasItsWorkbookWrittenInPlace) {
         };
     };
     EXPECT_EQ(folder.run(save(folder.path("h.xlsx"))), "saved");
-    EXPECT_TRUE(unzipPart(QString::fromStdString(folder.path("h.xlsx")), "xl/sharedStrings.xml").contains("Serial 4711"));
+    EXPECT_TRUE(unzipPart(QString::fromStdString(folder.path("h.xlsx")), "xl/worksheets/sheet1.xml").contains("Serial 4711"));
     EXPECT_EQ(folder.run(save(folder.path("new.xlsx"))),
               "access: Cannot save '" + folder.path("new.xlsx") + "': Permission denied");
     EXPECT_EQ(folder.run(save(folder.path("h.xlsx"), 512)).substr(0, 7), "other: ");
@@ -220,20 +290,25 @@ TEST(WorkbookTest, SavingOverAnExistingWorkbookReplacesIt) {
     Workbook second;
     second.setCell(0, 1, 1, "second");
     second.saveAs(path.toStdString());
-    const QString strings = unzipPart(path, "xl/sharedStrings.xml");
+    const QString strings = unzipPart(path, "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(strings.contains("second"));
     EXPECT_FALSE(strings.contains("first"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(WorkbookTest, QuitDropsTheCells) {
+    QTemporaryDir dir;
     Workbook wb;
     wb.addSheet();
     wb.setCell(1, 1, 1, "x");
     wb.quit();
     EXPECT_EQ(wb.sheetCount(), 1);
-    EXPECT_EQ(wb.cell(0, 1, 1), "");
     EXPECT_FALSE(wb.Saved());
+    wb.setCell(0, 1, 1, "y"); // a new workbook, from its first row
+    const QString path = dir.filePath("new.xlsx");
+    wb.saveAs(path.toStdString());
+    EXPECT_FALSE(unzipPart(path, "xl/worksheets/sheet2.xml").contains("x"));
+    EXPECT_TRUE(unzipPart(path, "xl/worksheets/sheet1.xml").contains("<t>y</t>"));
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+// List boxes that grow while a program runs: every line stays reachable, and a
+// line added later that is wider than the others widens the list's reach.
+#include "platform/controls.h"
+#include "platform/pacing.h"
+#include "tests/common/wait.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+class GrowingListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.setSizeTwips(9000, 6000);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    Form form;
+};
+
+QListWidget* widgetOf(ListBox& list) {
+    return qobject_cast<QListWidget*>(list.widget());
+}
+
+// How far the list reaches to the right past its visible part, once laid out.
+int horizontalReach(ListBox& list) {
+    QApplication::processEvents();
+    return widgetOf(list)->horizontalScrollBar()->maximum();
+}
+
+TEST_F(GrowingListTest, ALaterWiderLineWidensTheReachAndEveryLineStaysReachable) {
+    ListBox list(form.client());
+    list.movePixels(0, 0, 200, 120);
+    list.AddItem("SN = 1  Model: Birch");
+    for (int i = 0; i < 50; ++i)
+        list.AddItem("short " + std::to_string(i));
+    EXPECT_EQ(horizontalReach(list), 0);
+
+    const std::string wide(120, 'W');
+    list.AddItem(wide);
+    QListWidget* w = widgetOf(list);
+    const int textWidth = QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(wide));
+    EXPECT_GE(horizontalReach(list) + w->viewport()->width(), textWidth);
+
+    // The last line can be brought into view and is as tall as the first.
+    w->scrollToBottom();
+    QApplication::processEvents();
+    const QRect last = w->visualItemRect(w->item(w->count() - 1));
+    EXPECT_TRUE(w->viewport()->rect().intersects(last));
+    EXPECT_EQ(last.height(), w->visualItemRect(w->item(0)).height());
+
+    // Cleared, the list is narrow again.
+    list.Clear();
+    list.AddItem("x");
+    EXPECT_EQ(horizontalReach(list), 0);
+}
+
+// Lines that a timer (or serial) handler adds reach the widget many at a
+// time, with the live controls' frames: the list lays them out once a frame,
+// not once a line. The list's own answers know every line at once.
+TEST_F(GrowingListTest, LinesAddedByAHandlerReachTheScreenInFrames) {
+    ListBox list(form.client());
+    list.movePixels(0, 0, 300, 200);
+    list.AddItem("SN = 1  Model: Birch"); // outside a handler: at once
+    QListWidget* w = widgetOf(list);
+    EXPECT_EQ(w->count(), 1);
+
+    Timer timer;
+    timer.setInterval(1);
+    int ticks = 0;
+    int shownDuringTicks = 0;
+    timer.Tick = [&] {
+        for (int i = 0; i < 10; ++i)
+            list.AddItem("record " + std::to_string(ticks * 10 + i));
+        ++ticks;
+        EXPECT_EQ(list.ListCount(), 1 + ticks * 10);
+        EXPECT_EQ(list.List(ticks * 10), "record " + std::to_string(ticks * 10 - 1));
+        shownDuringTicks = std::max(shownDuringTicks, w->count());
+        if (ticks == 20) timer.setEnabled(false);
+    };
+    timer.setEnabled(true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return ticks == 20; }));
+    // Twenty handlers added 200 lines; the widget took them in far fewer steps.
+    EXPECT_LT(shownDuringTicks, 1 + 200);
+    ASSERT_TRUE(testsupport::waitFor([&] { return w->count() == 201; }));
+    EXPECT_EQ(list.List(200), "record 199");
+    EXPECT_EQ(w->item(200)->text().toStdString(), "record 199");
+    EXPECT_FALSE(DisplayPacing::waiting());
+
+    // A call that needs the widget's lines shows what waits first.
+    timer.Tick = [&] {
+        list.AddItem("late");
+        list.setListIndex(list.ListCount() - 1);
+        timer.setEnabled(false);
+        ++ticks;
+    };
+    timer.setEnabled(true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return ticks == 21; }));
+    EXPECT_EQ(w->count(), 202);
+    EXPECT_EQ(list.ListIndex(), 201);
+    EXPECT_TRUE(list.Selected(201));
+
+    // Cleared, nothing waits.
+    list.Clear();
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(w->count(), 0);
+}
+
+} // namespace
