@@ -76,7 +76,8 @@ std::string SecondsToDateTime(std::string_view seconds) {
     const double count = platform::roundHalfEven(platform::strictly(seconds));
     if (count < 0)
         throw platform::Failure(platform::FailureKind::Range, "Invalid procedure call or argument");
-    if (!(count < 9.2e18)) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
+    // 2100 is no leap year: past Dec 31, 2099 23:59:59 the calendar names no date.
+    if (count > kLastClockSecond) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
     const std::int64_t n = static_cast<std::int64_t>(count);
     constexpr std::int64_t kBlock = 126230400; // 1461 days: one leap year and three common years
     const std::int64_t q = n / kBlock;
@@ -97,7 +98,6 @@ std::string SecondsToDateTime(std::string_view seconds) {
         d -= lengths[month - 1];
         ++month;
     }
-    if (year > 999999999) throw platform::Failure(platform::FailureKind::Overflow, "Overflow");
     return ClockText(DateTime{static_cast<int>(year), month, static_cast<int>(d) + 1,
                               static_cast<int>(s / 3600), static_cast<int>((s % 3600) / 60)});
 }

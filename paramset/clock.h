@@ -18,10 +18,14 @@ int OptionMask(std::string_view code);
 // Writes txtModel, txtDateCode, then the five option displays ("ON" / "OFF").
 void DecodeOptionCode(const std::string& code, const EditorControls& ed);
 
+// The last second the instrument's calendar names, Dec 31, 2099 23:59:59
+// (every fourth year a leap year holds to 2099; 2100 is none).
+inline constexpr double kLastClockSecond = 3029529599.0;
+
 // An InstrumentTime (seconds since 2004-01-01 00:00:00) as "MMM DD,YYYY HH:MM".
 // The count is 64-bit: the clock runs to 2099 (3029529540 is Dec 31,2099 23:59).
 // Failure(Conversion) for a text that is not a number; Failure(Range) for a
-// negative count, which names no date, and for one beyond 64 bits.
+// negative count and Failure(Overflow) for one past kLastClockSecond, which name no date.
 std::string SecondsToDateTime(std::string_view seconds);
 
 struct DateTime {

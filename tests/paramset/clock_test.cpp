@@ -105,6 +105,14 @@ TEST(InstrumentClock, FailsOnTextsThatNameNoDate) {
         EXPECT_THROW(SecondsToDateTime(bad), platform::Failure) << bad;
 }
 
+// The calendar holds to the end of 2099 (2100 is no leap year): a count past
+// it is no date, not a date in 2100 or 2140 by the wrong leap years.
+TEST(InstrumentClock, EndsWithTheLastSecondOf2099) {
+    EXPECT_EQ(SecondsToDateTime("3029529599"), platform::monthAbbreviation(12) + " 31,2099 23:59");
+    for (const char* past : {"3029529600", "4294967296", "68000000000000000", "1e300"})
+        EXPECT_THROW(SecondsToDateTime(past), platform::Failure) << past;
+}
+
 TEST(InstrumentClock, RegionalMonthNamesAndSeparator) {
     platform::setRegionalLocale(QLocale(QLocale::German));
     const std::string month = platform::monthAbbreviation(3);

@@ -339,7 +339,6 @@ TEST(InstrumentClock, CountsOf2To31AndMoreReadAs64Bit) {
     const std::pair<const char*, const char*> cases[] = {
         {"2147483647", "Jan 19,2072 03:14"}, {"2147483648", "Jan 19,2072 03:14"},
         {"2398377600", "Jan 01,2080 00:00"}, {"3029529540", "Dec 31,2099 23:59"},
-        {"4294967296", "Feb 06,2140 06:28"}, // the calendar counts 2100 as a leap year,
     };
     for (auto [n, text] : cases)
         EXPECT_EQ(SecondsToDateTime(n), text) << n;
