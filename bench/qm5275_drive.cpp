@@ -18,8 +18,8 @@
 #include "acquisition/leak_main_form.h"
 #include "acquisition/session.h"
 #include "acquisition/settings_windows.h"
+#include "bench/display_latency.h"
 #include "platform/dialogs.h"
-#include "platform/display.h"
 #include "platform/numbers.h"
 #include "testfiles/load_form.h"
 
@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
     const bool idle = mode == "cpu" && argc > 3 && std::string(argv[3]) == "idle";
     const int warmup = mode == "memory" && argc > 3 ? std::atoi(argv[3]) : 100;
 
-    platform::prepareDisplay();
-    QApplication app(argc, argv);
+    bench::Application app(argc, argv);
     QApplication::setApplicationName("QM5275");
     platform::Dialogs::setProgramTitle("QM5275");
     platform::ScriptedDialogs dialogs;
@@ -100,6 +99,8 @@ int main(int argc, char** argv) {
     session.chooser = &chooser;
     main.Form_Load();
     if (!getenv("NOSHOW")) main.Show();
+    bench::DisplayLatency latency(main);
+    app.frameEnded = [&] { latency.frameEnded(); };
 
     std::size_t reported = 0;
     auto printMessages = [&] {
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
             exact0 = exactCpuMs();
             userSystemMs(user0, system0);
             events0 = receiveEvents();
+            latency.startCounting();
         });
         QTimer::singleShot(3000 + static_cast<int>(amount * 1000), [&] {
             const double cpu = cpuMs() - cpu0;
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
                 "acquiring %d rss_kb %ld\n",
                 amount, cpu, exact, user - user0, system - system0, events, main.acquiring() ? 1 : 0,
                 rssKb());
+            std::printf("%s\n", latency.report().c_str());
             printMessages();
             if (!idle && !main.acquiring()) status = 1;
             QApplication::quit();
