@@ -1,13 +1,16 @@
 // Drives QM5275 as a user would for the long-run measurements: builds the
 // program exactly as apps/qm5275/main.cpp does (its windows, the chooser, the
-// real event loop), on the port that QM5275_COM1 names, presses "Start
-// Plotting" and reports what the process used, read from /proc/self.
+// real event loop; its application also tells when a repaint is over), on
+// the port that QM5275_COM1 names, presses "Start Plotting" and reports what
+// the process used, read from /proc/self.
 //   qm5275-drive cpu SECONDS [idle]
 //       After a warm-up of 2 s, SECONDS of plotting (or, with idle, of the
 //       window standing without plotting): prints the CPU time (utime + stime,
 //       the scheduler's exact run time, and how much of it was in the program
 //       and how much in the system for it)
-//       and the receive events of that span.
+//       and the receive events of that span, then the display latency of
+//       the span: from a packet's arrival to the frame that shows it, median
+//       and maximum, and the visible changes per second (display_latency.h).
 //   qm5275-drive memory TESTS [WARMUP]
 //       Plots in the automatic mode until WARMUP tests (default 100) and then
 //       TESTS more are saved: prints the resident set size at both points.
