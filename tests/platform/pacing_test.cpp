@@ -191,6 +191,22 @@ TEST_F(PacingTest, ALiveLabelAndPictureFollowThePace) {
     EXPECT_EQ(chart.image().pixelColor(25, 25), QColor(0, 0, 0));
 }
 
+// A box or label given what it shows already has nothing to repaint: no frame waits for it.
+TEST_F(PacingTest, AnUnchangedTextOrCaptionWaitsForNoFrame) {
+    Label label(form.client(), "a");
+    label.setLive(true);
+    label.setVisible(true);
+    inHandler([&] { box.setText("1"); });
+    ASSERT_FALSE(DisplayPacing::waiting());
+    inHandler([&] {
+        box.setText("1");
+        label.setCaption("a");
+        EXPECT_FALSE(DisplayPacing::waiting());
+    });
+    EXPECT_FALSE(box.textWaiting());
+    EXPECT_EQ(label.Caption(), "a");
+}
+
 // A live picture paints a handler's drawing calls together, later; whoever
 // reads the picture sees each call at once, in the order of the calls.
 TEST_F(PacingTest, ALivePicturesDrawingIsInItsImageAtOnceAndInOrder) {
