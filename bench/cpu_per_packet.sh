@@ -55,3 +55,5 @@ for kind in cpu_ms exact_cpu_ms; do
       (k == "cpu_ms" ? "utime+stime" : "exact run time"), p / n, (p - i) / n, i / s, p / s
   }'
 done
+# The display latency of the same run (qm5275-drive: from a packet's arrival to the frame that shows it).
+echo "$plot" | sed -n 's/.*\(latency_median_ms .*\)/display: \1/p'

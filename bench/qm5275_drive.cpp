@@ -1,13 +1,16 @@
 // Drives QM5275 as a user would for the long-run measurements: builds the
 // program exactly as apps/qm5275/main.cpp does (its windows, the chooser, the
-// real event loop), on the port that QM5275_COM1 names, presses "Start
-// Plotting" and reports what the process used, read from /proc/self.
+// real event loop; its application also tells when a repaint is over), on
+// the port that QM5275_COM1 names, presses "Start Plotting" and reports what
+// the process used, read from /proc/self.
 //   qm5275-drive cpu SECONDS [idle]
 //       After a warm-up of 2 s, SECONDS of plotting (or, with idle, of the
 //       window standing without plotting): prints the CPU time (utime + stime,
 //       the scheduler's exact run time, and how much of it was in the program
 //       and how much in the system for it)
-//       and the receive events of that span.
+//       and the receive events of that span, then the display latency of
+//       the span: from a packet's arrival to the frame that shows it, median
+//       and maximum, and the visible changes per second (display_latency.h).
 //   qm5275-drive memory TESTS [WARMUP]
 //       Plots in the automatic mode until WARMUP tests (default 100) and then
 //       TESTS more are saved: prints the resident set size at both points.
@@ -18,8 +21,8 @@
 #include "acquisition/leak_main_form.h"
 #include "acquisition/session.h"
 #include "acquisition/settings_windows.h"
+#include "bench/display_latency.h"
 #include "platform/dialogs.h"
-#include "platform/display.h"
 #include "platform/numbers.h"
 #include "testfiles/load_form.h"
 
@@ -89,8 +92,7 @@ int main(int argc, char** argv) {
     const bool idle = mode == "cpu" && argc > 3 && std::string(argv[3]) == "idle";
     const int warmup = mode == "memory" && argc > 3 ? std::atoi(argv[3]) : 100;
 
-    platform::prepareDisplay();
-    QApplication app(argc, argv);
+    bench::Application app(argc, argv);
     QApplication::setApplicationName("QM5275");
     platform::Dialogs::setProgramTitle("QM5275");
     platform::ScriptedDialogs dialogs;
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
     session.chooser = &chooser;
     main.Form_Load();
     if (!getenv("NOSHOW")) main.Show();
+    bench::DisplayLatency latency(main);
+    app.frameEnded = [&] { latency.frameEnded(); };
 
     std::size_t reported = 0;
     auto printMessages = [&] {
@@ -120,6 +124,7 @@ int main(int argc, char** argv) {
             exact0 = exactCpuMs();
             userSystemMs(user0, system0);
             events0 = receiveEvents();
+            latency.startCounting();
         });
         QTimer::singleShot(3000 + static_cast<int>(amount * 1000), [&] {
             const double cpu = cpuMs() - cpu0;
@@ -132,6 +137,7 @@ int main(int argc, char** argv) {
                 "acquiring %d rss_kb %ld\n",
                 amount, cpu, exact, user - user0, system - system0, events, main.acquiring() ? 1 : 0,
                 rssKb());
+            std::printf("%s\n", latency.report().c_str());
             printMessages();
             if (!idle && !main.acquiring()) status = 1;
             QApplication::quit();

@@ -214,6 +214,8 @@ std::string Label::Caption() const {
 }
 void Label::setCaption(const std::string& caption) {
     QString c = q(caption);
+    // The same caption again repaints nothing (and tells accessibility nothing).
+    if (c == (waiting_ ? *waiting_ : label_->text())) return;
     if (live_ && DisplayPacing::pacing() && label_->isVisible()) {
         waiting_ = std::move(c);
         DisplayPacing::defer(this, [this] { takeWaiting(); });

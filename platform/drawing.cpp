@@ -37,10 +37,13 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         beforePaint_();
         QPainter p(this);
-        const QRect r = event->rect();
-        const QRect inImage = r & image_->rect();
-        if (inImage != r) p.fillRect(r, palette().window());
-        if (!inImage.isEmpty()) p.drawImage(inImage.topLeft(), *image_, inImage);
+        // Area by area: the box around a new segment and a line across the
+        // chart would be most of the chart.
+        for (const QRect& r : event->region()) {
+            const QRect inImage = r & image_->rect();
+            if (inImage != r) p.fillRect(r, palette().window());
+            if (!inImage.isEmpty()) p.drawImage(inImage.topLeft(), *image_, inImage);
+        }
     }
 
 private:
@@ -326,8 +329,8 @@ void PictureBox::showFrame() {
     // pixels they drew are shown.
     const QWindow* window = widget()->window()->windowHandle();
     if (!widget()->isVisible() || !window || !window->isExposed()) paintWaiting();
-    const QRect area = pending_;
-    pending_ = QRect();
+    const QRegion area = pending_;
+    pending_ = QRegion();
     updateAsked_ = true;
     widget()->update(area);
 }

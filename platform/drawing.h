@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,7 +101,9 @@ private:
 // A picture box: drawing goes into a persistent image, which the widget shows.
 // The image changes at once for whoever reads it; the screen shows the
 // changes at most once a frame of the display (about 60 times a second),
-// repainting only the rectangle that was drawn in since the last frame.
+// repainting only the rectangles that were drawn in since the last frame (a
+// new segment of a trace and a line across the chart are two small areas, not
+// the box around both).
 class PictureBox : public Control, public DrawingSurface {
 public:
     explicit PictureBox(QWidget* parent, int widthPixels = 100, int heightPixels = 100);
@@ -124,12 +127,12 @@ public:
     double deviceHeight() const override;
 
     // What waits to be shown at the next frame (empty when nothing does).
-    QRect pendingArea() const { return pending_; }
+    QRegion pendingArea() const { return pending_; }
     // Drawing calls not yet painted into the image (tests).
     std::size_t drawingsWaiting() const { return drawings_.size(); }
     // A picture that shows a live stream: what a serial or timer handler
-    // draws reaches the screen at the display's pace (pacing.h) rather than
-    // at the screen's frame rate.
+    // draws reaches the screen at the display's pace (pacing.h): as the
+    // handler ends, in frames at least 40 ms apart.
     void setLive(bool on) { live_ = on; }
 
 protected:
@@ -155,7 +158,7 @@ private:
     // next frame, or before the image is read: what a call costs is mostly
     // the painter's code coming back into the caches, once per frame so.
     mutable std::vector<std::function<void(QPainter&)>> drawings_;
-    QRect pending_;
+    QRegion pending_;
     bool updateAsked_ = false; // the widget has an update waiting for its next paint
     bool live_ = false;
     std::unique_ptr<QTimer> frame_;

@@ -16,7 +16,7 @@ namespace {
 struct PacingState {
     std::vector<std::pair<const void*, std::function<void()>>> waiting;
     QElapsedTimer lastFrame; // invalid until the first frame
-    QPointer<QTimer> latest;
+    QPointer<QTimer> timer;
     bool showing = false;
 };
 
@@ -27,7 +27,7 @@ PacingState& state() {
 
 void showFrame() {
     PacingState& s = state();
-    if (s.latest) s.latest->stop();
+    if (s.timer) s.timer->stop();
     s.lastFrame.start();
     s.showing = true;
     auto waiting = std::move(s.waiting);
@@ -42,21 +42,23 @@ bool due() {
     return !s.lastFrame.isValid() || s.lastFrame.elapsed() >= DisplayPacing::kFrameMs;
 }
 
-// The timer that shows what waits when no handler ends in time.
-void armLatest() {
+// The timer that shows what waits when no handler ends before the frame is
+// due (packets closer than a frame, or a handler that waits for a message box).
+void armTimer() {
     PacingState& s = state();
-    if (!s.latest) {
+    if (!s.timer) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;
-        s.latest = new QTimer(app);
-        s.latest->setSingleShot(true);
-        QObject::connect(s.latest, &QTimer::timeout, [] {
+        s.timer = new QTimer(app);
+        s.timer->setSingleShot(true);
+        s.timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(s.timer, &QTimer::timeout, [] {
             if (!state().waiting.empty()) showFrame();
         });
     }
-    if (s.latest->isActive()) return;
-    const qint64 since = s.lastFrame.isValid() ? s.lastFrame.elapsed() : DisplayPacing::kLatestMs;
-    s.latest->start(static_cast<int>(std::max<qint64>(DisplayPacing::kLatestMs - since, 0)));
+    if (s.timer->isActive()) return;
+    const qint64 since = s.lastFrame.isValid() ? s.lastFrame.elapsed() : DisplayPacing::kFrameMs;
+    s.timer->start(static_cast<int>(std::max<qint64>(DisplayPacing::kFrameMs - since, 0)));
 }
 
 } // namespace
@@ -73,7 +75,7 @@ void DisplayPacing::defer(const void* owner, std::function<void()> show) {
             return;
         }
     s.waiting.emplace_back(owner, std::move(show));
-    armLatest();
+    armTimer();
 }
 
 void DisplayPacing::forget(const void* owner) {

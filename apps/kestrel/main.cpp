@@ -3,12 +3,10 @@
 #include "paramwin/form1.h"
 #include "paramwin/program.h"
 #include "platform/dialogs.h"
-#include "platform/display.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    platform::prepareDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(paramwin::kProgramTitle));
     platform::Dialogs::setProgramTitle(paramwin::kProgramTitle);

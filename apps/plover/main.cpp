@@ -2,12 +2,10 @@
 #include "history/form1.h"
 #include "history/program.h"
 #include "platform/dialogs.h"
-#include "platform/display.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    platform::prepareDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(history::kProgramTitle));
     platform::Dialogs::setProgramTitle(history::kProgramTitle);

@@ -4,14 +4,12 @@
 #include "acquisition/leak_main_form.h"
 #include "acquisition/session.h"
 #include "platform/dialogs.h"
-#include "platform/display.h"
 #include "testfiles/load_form.h"
 #include "testfiles/preview_print.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    platform::prepareDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName("QM5275");
     platform::Dialogs::setProgramTitle("QM5275");

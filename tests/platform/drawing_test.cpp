@@ -1,14 +1,18 @@
 // Picture box pixels at user coordinates, and printed PDF pages read back
 // with pdftotext.
 #include "platform/drawing.h"
+#include "platform/events.h"
 #include "platform/failure.h"
+#include "tests/common/wait.h"
 
 #include <QFile>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +116,43 @@ TEST(PictureBoxTest, TheWidgetShowsTheImage) {
     QImage shown = pic.widget()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(10, 10), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(70, 10), QColor(255, 255, 255));
+}
+
+// The areas a picture on the screen repaints.
+class PaintedAreas : public QObject {
+public:
+    explicit PaintedAreas(QWidget* w) { w->installEventFilter(this); }
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted |= static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// A packet of the live chart draws a short segment and a line across the
+// whole chart: the screen repaints those two areas, not the box around both
+// (most of the chart).
+TEST(PictureBoxTest, ALivePictureRepaintsOnlyTheAreasDrawnIn) {
+    PictureBox pic(nullptr, 400, 200);
+    pic.setLive(true);
+    pic.widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pic.widget()));
+    PaintedAreas areas(pic.widget());
+    QTest::qWait(100); // the first paint is over and a frame of the live display is due
+    areas.painted = QRegion();
+    EventGate::deliver([&] {
+        pic.Line(10, 10, 20, 30, kRed);
+        pic.Line(0, 180, 399, 180, kBlue);
+    });
+    EXPECT_FALSE(pic.pendingArea().contains(QPoint(200, 100)));
+    ASSERT_TRUE(testsupport::waitFor([&] { return areas.painted.contains(QPoint(200, 180)); }));
+    EXPECT_TRUE(areas.painted.contains(QPoint(15, 20)));
+    EXPECT_FALSE(areas.painted.contains(QPoint(200, 100)))
+        << "painted " << areas.painted.boundingRect().width() << " x "
+        << areas.painted.boundingRect().height();
+    const QImage shown = pic.widget()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(200, 180), QColor(0, 0, 255));
+    EXPECT_EQ(shown.pixelColor(15, 20), QColor(255, 0, 0));
 }
 
 TEST(PictureBoxTest, PrintPutsTheTextAtTheCurrentPositionAndMovesOn) {
