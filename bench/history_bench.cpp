@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -160,6 +161,57 @@ BENCHMARK(BM_TransferShownWindow)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// The same transfer at the line's own pace once the list is long: n records
+// as fast as the window answers them, then kPaced more, one every 45 ms (a
+// record's time on a 9600-baud line), the event loop running between them.
+// Counter: the process's CPU time over the paced records, waits included (an
+// idle window costs next to nothing), per record: parsed, listed, painted,
+// answered, with n lines listed before them. Only at this pace does each
+// record come on its own, so that what the list does per record shows.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void runEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void BM_TransferAtLinePace(benchmark::State& state) {
+    constexpr long long kPaced = 200;
+    constexpr int kRecordMs = 45;
+    const long long n = state.range(0);
+    for (auto _ : state) {
+        testsupport::PtyPair pty;
+        testsupport::mapComPort(1, pty.devicePath());
+        Plover p;
+        Instrument instrument(pty);
+        p.form.cmdRequest.press();
+        if (instrument.expect(3) != frame("1") || instrument.answer("1Q12345") != std::string(1, history::ACK)) {
+            state.SkipWithError("the request or the header was not answered");
+            return;
+        }
+        double start = 0;
+        for (long long k = 1; k <= n + kPaced; ++k) {
+            if (k == n + 1) start = cpuMs();
+            if (k > n) runEventsFor(kRecordMs);
+            if (instrument.answer(recordBody(k)) != std::string(1, history::ACK)) {
+                state.SkipWithError(("record " + std::to_string(k) + " was not answered").c_str());
+                return;
+            }
+        }
+        // The frame after the last answer belongs to the records too.
+        runEventsFor(kRecordMs);
+        state.counters["cpu_ms_per_paced_record"] = (cpuMs() - start) / static_cast<double>(kPaced);
+        state.counters["lines_listed"] = p.form.List1.ListCount();
+        p.form.MSComm1.setPortOpen(false);
+    }
+}
+BENCHMARK(BM_TransferAtLinePace)->Arg(1000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // One export in a process of its own (see exportChild), so that its peak
 // resident memory is the export's alone. Counters: the export's time, the

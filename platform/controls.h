@@ -5,7 +5,9 @@
 // after the event (Change, Click, ...), set by the window.
 //
 // Sizes and positions are in twips (15 twips a pixel).
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -322,12 +324,16 @@ private:
 };
 
 // A list box. Lines that a serial or timer handler adds at the end reach the
-// screen with the live controls' frames (pacing.h), many lines in one step:
-// the list then lays out its lines once a frame, not once a line, so a long
-// list keeps pace with the line. ListCount and List answer at once; every
-// other call first shows what waits.
+// screen together, at most kListFrameMs after the first of them and at least
+// that long after the lines shown before: a list lays out all its lines
+// whenever it changes, so a long list that took its lines one by one would
+// fall behind the line. ListCount and List answer at once; every other call
+// first shows what waits.
 class ListBox : public Control {
 public:
+    // The longest a line added by a handler waits for the screen.
+    static constexpr int kListFrameMs = 100;
+
     explicit ListBox(QWidget* parent, bool sorted = false, bool multiSelect = false);
     ~ListBox() override;
     void AddItem(const std::string& item, int index = -1);
@@ -350,6 +356,8 @@ private:
     QListWidget* list_;
     bool sorted_;
     mutable std::vector<std::string> waiting_; // lines added at the end, not yet in the widget
+    std::unique_ptr<QTimer> shown_ = std::make_unique<QTimer>(); // shows what waits
+    mutable QElapsedTimer sinceShown_;                           // since lines were last shown
 };
 
 // A sorted drop-down list: its text is always one of its entries (or empty).

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QListView>
 #include <QListWidget>
+#include <algorithm>
 
 namespace platform {
 
@@ -21,6 +22,8 @@ ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
     // the first: a new line then costs the same however many the list holds
     // (measuring every line again at each insertion made a long list ever slower).
     list_->setUniformItemSizes(true);
+    shown_->setSingleShot(true);
+    QObject::connect(shown_.get(), &QTimer::timeout, list_, [this] { showWaiting(); });
     list_->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
                                         : QAbstractItemView::SingleSelection);
     keep(QObject::connect(list_, &QListWidget::itemClicked, list_, guarded([this] {
@@ -31,13 +34,12 @@ ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
                           })));
 }
 
-ListBox::~ListBox() {
-    DisplayPacing::forget(this);
-}
+ListBox::~ListBox() = default;
 
 void ListBox::showWaiting() const {
     if (waiting_.empty()) return;
-    DisplayPacing::forget(this);
+    shown_->stop();
+    sinceShown_.restart();
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(waiting_.size()));
     for (const std::string& line : waiting_)
@@ -49,7 +51,10 @@ void ListBox::showWaiting() const {
 void ListBox::AddItem(const std::string& item, int index) {
     if (!sorted_ && index < 0 && DisplayPacing::pacing()) {
         waiting_.push_back(item);
-        DisplayPacing::defer(this, [this] { showWaiting(); });
+        if (!shown_->isActive()) {
+            const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : kListFrameMs;
+            shown_->start(static_cast<int>(std::max<qint64>(0, kListFrameMs - since)));
+        }
         return;
     }
     showWaiting();
@@ -75,7 +80,7 @@ void ListBox::RemoveItem(int index) {
 
 void ListBox::Clear() {
     waiting_.clear();
-    DisplayPacing::forget(this);
+    shown_->stop();
     list_->clear();
 }
 int ListBox::ListCount() const {

@@ -1,7 +1,6 @@
 // List boxes that grow while a program runs: every line stays reachable, and a
 // line added later that is wider than the others widens the list's reach.
 #include "platform/controls.h"
-#include "platform/pacing.h"
 #include "tests/common/wait.h"
 
 #include <QApplication>
@@ -65,8 +64,8 @@ TEST_F(GrowingListTest, ALaterWiderLineWidensTheReachAndEveryLineStaysReachable)
 }
 
 // Lines that a timer (or serial) handler adds reach the widget many at a
-// time, with the live controls' frames: the list lays them out once a frame,
-// not once a line. The list's own answers know every line at once.
+// time (at most ListBox::kListFrameMs apart): the list lays them out once a
+// step, not once a line. The list's own answers know every line at once.
 TEST_F(GrowingListTest, LinesAddedByAHandlerReachTheScreenInFrames) {
     ListBox list(form.client());
     list.movePixels(0, 0, 300, 200);
@@ -94,7 +93,6 @@ TEST_F(GrowingListTest, LinesAddedByAHandlerReachTheScreenInFrames) {
     ASSERT_TRUE(testsupport::waitFor([&] { return w->count() == 201; }));
     EXPECT_EQ(list.List(200), "record 199");
     EXPECT_EQ(w->item(200)->text().toStdString(), "record 199");
-    EXPECT_FALSE(DisplayPacing::waiting());
 
     // A call that needs the widget's lines shows what waits first.
     timer.Tick = [&] {
