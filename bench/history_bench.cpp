@@ -105,6 +105,27 @@ private:
     std::size_t wanted_ = 0;
 };
 
+// The shown window on COM1, a pseudo-terminal whose far end the benchmark plays.
+struct Line {
+    testsupport::PtyPair pty;
+    bool mapped = (testsupport::mapComPort(1, pty.devicePath()), true);
+    Plover plover;
+    Instrument instrument{pty};
+    // REQUEST pressed and the header answered; false (the benchmark skipped) otherwise.
+    bool request(benchmark::State& state) {
+        plover.form.cmdRequest.press();
+        if (instrument.expect(3) != frame("1")) {
+            state.SkipWithError("no request");
+            return false;
+        }
+        if (instrument.answer("1Q12345") != std::string(1, history::ACK)) {
+            state.SkipWithError("the header was not answered");
+            return false;
+        }
+        return true;
+    }
+};
+
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -123,19 +144,10 @@ BENCHMARK(BM_ParseRecord)->Unit(benchmark::kMicrosecond);
 void BM_TransferShownWindow(benchmark::State& state) {
     const long long n = state.range(0);
     for (auto _ : state) {
-        testsupport::PtyPair pty;
-        testsupport::mapComPort(1, pty.devicePath());
-        Plover p;
-        Instrument instrument(pty);
-        p.form.cmdRequest.press();
-        if (instrument.expect(3) != frame("1")) {
-            state.SkipWithError("no request");
-            return;
-        }
-        if (instrument.answer("1Q12345") != std::string(1, history::ACK)) {
-            state.SkipWithError("the header was not answered");
-            return;
-        }
+        Line line;
+        if (!line.request(state)) return;
+        Plover& p = line.plover;
+        Instrument& instrument = line.instrument;
         const long long span = std::min(1000LL, n);
         double first = 0;
         Clock::time_point lastStart;
@@ -186,15 +198,10 @@ void BM_TransferAtLinePace(benchmark::State& state) {
     constexpr int kRecordMs = 45;
     const long long n = state.range(0);
     for (auto _ : state) {
-        testsupport::PtyPair pty;
-        testsupport::mapComPort(1, pty.devicePath());
-        Plover p;
-        Instrument instrument(pty);
-        p.form.cmdRequest.press();
-        if (instrument.expect(3) != frame("1") || instrument.answer("1Q12345") != std::string(1, history::ACK)) {
-            state.SkipWithError("the request or the header was not answered");
-            return;
-        }
+        Line line;
+        if (!line.request(state)) return;
+        Plover& p = line.plover;
+        Instrument& instrument = line.instrument;
         double start = 0;
         for (long long k = 1; k <= n + kPaced; ++k) {
             if (k == n + 1) start = cpuMs();
