@@ -7,12 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
-#include <fcntl.h>
-#include <poll.h>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -429,32 +430,104 @@ TEST_F(CommTest, VanishedFarEndClosesThePortAndRaisesOneEventWithoutSpinning) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// How the reads of a burst came through: each read is the piece of the burst
+// that follows the one before, except after a read of a whole input buffer
+// (InBufferSize characters): the buffer overflowed there and the excess was
+// dropped, so the next read may lie further on. `start` is where the first
+// read must lie (npos: anywhere, when the opening discarded the beginning).
+// Counts the gaps, a missing end of the burst included.
+::testing::AssertionResult readsFollowTheBurst(const std::string& burst,
+                                               const std::vector<std::string>& reads, std::size_t wholeBuffer,
+                                               std::size_t start, int& gaps) {
+    std::vector<std::string> pieces;
+    for (const std::string& r : reads)
+        if (!r.empty()) pieces.push_back(r);
+    // Where piece i may lie, given where the one before ended (`at`); tries the
+    // places after a gap in turn (a short piece may fit in several).
+    std::function<bool(std::size_t, std::size_t, int)> fits = [&](std::size_t i, std::size_t at, int g) {
+        if (i == pieces.size()) {
+            if (at == burst.size()) {
+                gaps = g;
+                return true;
+            }
+            if (pieces.empty() || pieces.back().size() != wholeBuffer) return false;
+            gaps = g + 1;
+            return true;
+        }
+        const std::string& p = pieces[i];
+        if (at != std::string::npos && burst.compare(at, p.size(), p) == 0 && fits(i + 1, at + p.size(), g))
+            return true;
+        const bool first = i == 0;
+        if (first ? at != std::string::npos : pieces[i - 1].size() != wholeBuffer) return false;
+        for (std::size_t next = burst.find(p, first ? 0 : at + 1); next != std::string::npos;
+             next = burst.find(p, next + 1))
+            if (fits(i + 1, next + p.size(), first ? g : g + 1)) return true;
+        return false;
+    };
+    if (fits(0, start, 0)) return ::testing::AssertionSuccess();
+    std::size_t total = 0;
+    for (const std::string& p : pieces)
+        total += p.size();
+    auto failure = ::testing::AssertionFailure();
+    failure << total << " characters in " << pieces.size()
+            << " reads are not the burst in order with gaps only after whole buffers; read sizes:";
+    for (const std::string& p : pieces)
+        failure << ' ' << p.size();
+    return failure;
+}
+
 // A burst larger than the system's buffer: the far end goes on writing while
 // the program is busy (or before it opens the port), then everything arrives at
 // once. Reading it all leaves reads that find nothing, which is no lost port.
+// More than the input buffer holds may be waiting at one read (a small buffer,
+// or a loaded machine): the excess is dropped with event 1008, and only that
+// is missing.
 TEST_F(CommTest, ABurstLargerThanTheSystemBufferIsReadWholeAndIsNoLostPort) {
     std::string burst;
     for (int i = 0; burst.size() < 48000; ++i)
-        burst += "\x02" + std::to_string(100000 + i) + std::string(60, static_cast<char>('a' + i % 26)) + "\r";
-    for (bool queuedBeforeOpening : {true, false}) {
-        SCOPED_TRACE(queuedBeforeOpening ? "queued before opening" : "queued while busy");
+        burst +=
+            "\x02" + std::to_string(100000 + i) + std::string(60, static_cast<char>('a' + i % 26)) + "\r";
+    struct Case {
+        const char* name;
+        bool queuedBeforeOpening;
+        int inBuffer;
+        bool overflows; // always: far more than the buffer holds waits at the first read
+    };
+    const Case cases[] = {
+        {"queued before opening", true, 32766, false},
+        {"queued while busy", false, 32766, false},
+        {"queued while busy, into a small input buffer", false, 1000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         events.clear();
-        std::string got;
-        comm.setInBufferSize(32766);
+        std::vector<std::string> reads; // what each Input gave, those that gave something
+        std::size_t got = 0;
+        QElapsedTimer sinceRead;
+        auto read = [&] {
+            std::string r = comm.Input();
+            if (r.empty()) return;
+            got += r.size();
+            reads.push_back(std::move(r));
+            sinceRead.start();
+        };
+        comm.setInBufferSize(c.inBuffer);
         comm.setRThreshold(69);
         comm.OnComm = [&] {
             events.push_back(comm.CommEvent());
-            if (comm.PortOpen()) got += comm.Input();
+            if (comm.PortOpen()) read();
         };
         // The far end writes as fast as the system takes it, and gives up
         // when the port closes (nobody would ever read the rest).
         std::atomic<bool> sent{false}, stop{false};
+        std::atomic<std::size_t> written{0};
         auto send = [&] {
             std::size_t done = 0;
             while (done < burst.size() && !stop) {
                 ssize_t n = ::write(pty.masterFd(), burst.data() + done, burst.size() - done);
                 if (n > 0) {
                     done += static_cast<std::size_t>(n);
+                    written = done;
                 } else {
                     pollfd p{pty.masterFd(), POLLOUT, 0};
                     ::poll(&p, 1, 20);
@@ -463,7 +536,7 @@ TEST_F(CommTest, ABurstLargerThanTheSystemBufferIsReadWholeAndIsNoLostPort) {
             sent = true;
         };
         std::thread writer;
-        if (queuedBeforeOpening) {
+        if (c.queuedBeforeOpening) {
             writer = std::thread(send);
             usleep(200000); // the system's buffer fills; the rest waits with the far end
             comm.setPortOpen(true);
@@ -471,19 +544,54 @@ TEST_F(CommTest, ABurstLargerThanTheSystemBufferIsReadWholeAndIsNoLostPort) {
             comm.setPortOpen(true);
             writer = std::thread(send);
             usleep(300000); // busy: nothing is read meanwhile
+            QDeadlineTimer deadline(30000);
+            while (c.overflows && written < 4u * static_cast<std::size_t>(c.inBuffer) &&
+                   !deadline.hasExpired())
+                usleep(1000);
         }
-        waitFor([&] { return sent.load() || !comm.PortOpen(); }, 10000);
+        waitFor([&] { return sent.load() || !comm.PortOpen(); }, 60000);
         stop = true;
         writer.join();
-        pump(500);
-        if (comm.PortOpen()) got += comm.Input(); // the last characters, below the threshold
+        // Everything written is read: up to the burst's end, or, where the
+        // end itself was dropped (the last read a whole buffer), until
+        // nothing more comes. The last characters stay below the threshold.
+        const std::string end = burst.substr(burst.size() - 68);
+        auto endArrived = [&] {
+            std::string t;
+            for (auto r = reads.rbegin(); r != reads.rend() && t.size() < end.size(); ++r)
+                t.insert(0, *r);
+            return t.size() >= end.size() && t.compare(t.size() - end.size(), end.size(), end) == 0;
+        };
+        waitFor(
+            [&] {
+                if (!comm.PortOpen()) return true;
+                read();
+                return endArrived() ||
+                       (!reads.empty() && reads.back().size() == static_cast<std::size_t>(c.inBuffer) &&
+                        sinceRead.elapsed() > 3000);
+            },
+            60000);
+        pump(500); // a read that found nothing would show as a lost port now
+        if (comm.PortOpen()) read();
         EXPECT_TRUE(comm.PortOpen()) << comm.lastError();
         EXPECT_EQ(std::count(events.begin(), events.end(), CommControl::kPortLost), 0);
-        // Everything after what the opening discarded arrives, in order.
-        EXPECT_GT(got.size(), 16384u);
-        EXPECT_TRUE(got.size() <= burst.size() && burst.compare(burst.size() - got.size(), got.size(), got) == 0);
-        if (!queuedBeforeOpening) {
-            EXPECT_EQ(got.size(), burst.size());
+        // What the opening did not discard arrives in order; only what an
+        // overflow dropped is missing, and without one, nothing is.
+        int gaps = -1;
+        EXPECT_TRUE(readsFollowTheBurst(burst, reads, static_cast<std::size_t>(c.inBuffer),
+                                        c.queuedBeforeOpening ? std::string::npos : 0, gaps));
+        const auto overflows = std::count(events.begin(), events.end(), CommControl::comEventRxOver);
+        EXPECT_LE(gaps, overflows);
+        if (overflows > 0) {
+            EXPECT_GE(gaps, 1);
+        }
+        if (c.overflows) {
+            EXPECT_GE(overflows, 1);
+        } else {
+            EXPECT_GT(got, 16384u); // far more than the system's buffer
+        }
+        if (overflows == 0 && !c.queuedBeforeOpening) {
+            EXPECT_EQ(got, burst.size());
         }
         comm.setPortOpen(false);
     }

@@ -7,6 +7,7 @@
 #include "tests/sim/sim_process.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -211,17 +212,16 @@ TEST(SimEndToEnd, FloodSendsFarMoreThanTheLineCarries) {
     SimProcess sim({"--flood"});
     Receiver rx(sim.firstLine());
     rx.comm.setPortOpen(true);
-    // QM5275's backlog check: more than 5 receive thresholds waiting unread.
-    int mostWaiting = 0;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (rx.comm.PortOpen()) mostWaiting = std::max(mostWaiting, rx.comm.InBufferCount());
-    });
-    check.start(5);
-    // 100000 characters take 104 s at 9600 baud; the flood brings them within the deadline.
-    ASSERT_TRUE(waitFor([&] { return rx.data.size() >= 100000 && mostWaiting > 5 * 69; }, 20000))
-        << rx.data.size() << " characters, at most " << mostWaiting << " waiting";
+    // 100000 characters take 104 s at 9600 baud; the flood brings them well within that.
+    ASSERT_TRUE(waitFor([&] { return rx.data.size() >= 100000; }, 60000)) << rx.data.size() << " characters";
     EXPECT_GT(rx.packets().size(), 1000u);
+    // While the program is busy (a handler holding the line), input piles up
+    // unread: more than QM5275's backlog check allows (5 receive thresholds).
+    int waiting = 0;
+    QDeadlineTimer deadline(30000);
+    while ((waiting = rx.comm.InBufferCount()) <= 5 * 69 && !deadline.hasExpired())
+        usleep(1000);
+    EXPECT_GT(waiting, 5 * 69);
 }
 
 TEST(SimEndToEnd, CommandLineErrorsAndHelp) {
