@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "testfiles/load_form.h"
+#include "tests/common/pty_pair.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +50,8 @@ inline bool waitFor(const std::function<bool()>& done,
 
 class Qm5275Test : public ::testing::Test {
 protected:
+    // The port menu's COM1 to COM3 lead to this test's own line until it maps one.
+    testsupport::OwnComPorts ownPorts{3};
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         oldCwd = QDir::currentPath();

@@ -31,4 +31,20 @@ private:
 // Points QM5275_COM<n> at a device for the rest of the process.
 void mapComPort(int n, const std::string& device);
 
+// A test's own line behind ports 1 to `count` for as long as it lives, so that
+// a port the test opens without mapping one of its own is never the device an
+// earlier test mapped and freed (which by then may be another process's
+// pseudo-terminal), nor the machine's real serial port. A test that maps its
+// own port afterwards takes its place.
+class OwnComPorts {
+public:
+    explicit OwnComPorts(int count) {
+        for (int n = 1; n <= count; ++n)
+            mapComPort(n, line_.devicePath());
+    }
+
+private:
+    PtyPair line_;
+};
+
 } // namespace testsupport

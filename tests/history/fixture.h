@@ -34,6 +34,8 @@ inline const std::string kCan(1, history::CAN);
 
 class PloverTest : public ::testing::Test {
 protected:
+    // COM1 to COM5 lead to this test's own line until it maps one.
+    testsupport::OwnComPorts ownPorts{5};
     QTemporaryDir dir;
     platform::ScriptedDialogs dialogs;
     std::unique_ptr<history::Form1> form;

@@ -2,6 +2,7 @@
 // A Kestrel main window on the offscreen platform with scripted dialogs and a
 // program folder of its own.
 #include "tests/common/file_bytes.h"
+#include "tests/common/pty_pair.h"
 #include "paramset/clock.h"
 #include "paramset/module1.h"
 #include "paramwin/form1.h"
@@ -21,6 +22,8 @@ using testsupport::writeBytes;
 
 class KestrelTest : public ::testing::Test {
 protected:
+    // COM1 to COM5 lead to this test's own line until it maps one.
+    testsupport::OwnComPorts ownPorts{5};
     QTemporaryDir dir;
     platform::ScriptedDialogs dialogs;
     paramset::Module1 m;
