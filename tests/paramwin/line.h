@@ -47,6 +47,16 @@ protected:
         form->Timer1.setEnabled(false);
         KestrelTest::TearDown();
     }
+    // An exchange that was abandoned left the port closed, both timers off, the
+    // receive buffer empty and both upload buttons enabled.
+    void expectExchangeAbandoned() {
+        EXPECT_FALSE(form->MSComm1.PortOpen());
+        EXPECT_FALSE(form->Timer1.Enabled());
+        EXPECT_FALSE(form->ReplyTimer.Enabled());
+        EXPECT_TRUE(form->RxBuffer.empty());
+        EXPECT_TRUE(form->cmdSDUpload.Enabled());
+        EXPECT_TRUE(form->cmdPartUpload.Enabled());
+    }
     // Waits (serving events) until `count` bytes reached the far end.
     std::string read(std::size_t count, int ms = 3000) {
         std::string got;

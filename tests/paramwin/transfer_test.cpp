@@ -207,12 +207,7 @@ TEST_F(LineTest, SilenceIsReportedOnceAfterOneSecond) {
     f().cmdPartUpload.setEnabled(false);
     ASSERT_TRUE(until([&] { return status() == "Error - No complete reply from QM5275"; },
                       paramwin::Form1::kReplyDeadlineMs + 3000));
-    EXPECT_FALSE(f().MSComm1.PortOpen());
-    EXPECT_FALSE(f().Timer1.Enabled());
-    EXPECT_FALSE(f().ReplyTimer.Enabled());
-    EXPECT_TRUE(f().RxBuffer.empty());
-    EXPECT_TRUE(f().cmdSDUpload.Enabled());
-    EXPECT_TRUE(f().cmdPartUpload.Enabled());
+    expectExchangeAbandoned();
     // The next upload opens the port again.
     uploadSystem(false);
     EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
@@ -275,12 +270,7 @@ TEST_P(LostPort, IsReportedAndFreesThePort) {
               std::string::npos)
         << dialogs.last().text;
     EXPECT_GT(dialogs.last().text.size(), ("Comm Port 1 (" + pty.devicePath() + ") was lost: ").size());
-    EXPECT_FALSE(f().MSComm1.PortOpen());
-    EXPECT_FALSE(f().Timer1.Enabled());
-    EXPECT_FALSE(f().ReplyTimer.Enabled());
-    EXPECT_TRUE(f().RxBuffer.empty());
-    EXPECT_TRUE(f().cmdSDUpload.Enabled());
-    EXPECT_TRUE(f().cmdPartUpload.Enabled());
+    expectExchangeAbandoned();
     EXPECT_EQ(status(), "Error - Comm Port 1 was lost");
 }
 
