@@ -6,6 +6,7 @@
 //
 // Sizes and positions are in twips (15 twips a pixel).
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -349,11 +350,23 @@ public:
     std::function<void()> Click;
     std::function<void()> DblClick;
 
+    // How wide the widest line is, in pixels of the list's font: every line
+    // is laid out that wide, so none is cut, and the list scrolls sideways
+    // as far as it reaches.
+    struct Widest {
+        int pixels = 0;
+        QFont font;         // the font it was measured in
+        bool stale = false; // a line was removed: measure all again
+    };
+
 private:
     // Puts the waiting lines into the widget.
     void showWaiting() const;
+    // Widens the reach for lines about to be shown.
+    void measure(const QString& line) const;
 
     QListWidget* list_;
+    std::shared_ptr<Widest> widest_ = std::make_shared<Widest>();
     bool sorted_;
     mutable std::vector<std::string> waiting_; // lines added at the end, not yet in the widget
     std::unique_ptr<QTimer> shown_ = std::make_unique<QTimer>(); // shows what waits

@@ -7,11 +7,45 @@
 #include "platform/pacing.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QListView>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+
+// The view lays every line out at the size of one of them (so that a long
+// list costs the same per line); that size is made the widest line's, so
+// that no line is cut and the list scrolls sideways as far as it reaches.
+class WidestLineDelegate : public QStyledItemDelegate {
+public:
+    WidestLineDelegate(QObject* parent, std::shared_ptr<ListBox::Widest> widest)
+        : QStyledItemDelegate(parent), widest_(std::move(widest)) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize own = QStyledItemDelegate::sizeHint(option, index);
+        ListBox::Widest& w = *widest_;
+        const QFontMetrics fm(option.font);
+        if (w.stale || w.font != option.font) {
+            w.pixels = 0;
+            const QAbstractItemModel* m = index.model();
+            for (int r = 0, n = m->rowCount(index.parent()); r < n; ++r)
+                w.pixels = std::max(w.pixels, fm.horizontalAdvance(m->index(r, 0, index.parent()).data().toString()));
+            w.font = option.font;
+            w.stale = false;
+        }
+        const int text = fm.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+        return QSize(std::max(own.width(), own.width() - text + w.pixels), own.height());
+    }
+
+private:
+    std::shared_ptr<ListBox::Widest> widest_;
+};
+
+} // namespace
 
 // ---------------------------------------------------------------- ListBox
 
@@ -22,6 +56,11 @@ ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
     // the first: a new line then costs the same however many the list holds
     // (measuring every line again at each insertion made a long list ever slower).
     list_->setUniformItemSizes(true);
+    // A line is never cut short: the list scrolls sideways instead.
+    list_->setTextElideMode(Qt::ElideNone);
+    list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    widest_->font = list_->font();
+    list_->setItemDelegate(new WidestLineDelegate(list_, widest_));
     shown_->setSingleShot(true);
     QObject::connect(shown_.get(), &QTimer::timeout, list_, [this] { showWaiting(); });
     list_->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
@@ -36,14 +75,29 @@ ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
 
 ListBox::~ListBox() = default;
 
+void ListBox::measure(const QString& line) const {
+    Widest& w = *widest_;
+    if (w.stale) return;
+    if (w.font != list_->font()) { // measured again in the new font when laid out
+        w.stale = true;
+        return;
+    }
+    const QFontMetrics fm(w.font);
+    // A line that cannot be wider (even with glyphs from a wider fallback face) is not measured.
+    if (static_cast<qint64>(line.size()) * fm.maxWidth() * 2 <= w.pixels) return;
+    w.pixels = std::max(w.pixels, fm.horizontalAdvance(line));
+}
+
 void ListBox::showWaiting() const {
     if (waiting_.empty()) return;
     shown_->stop();
     sinceShown_.restart();
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(waiting_.size()));
-    for (const std::string& line : waiting_)
+    for (const std::string& line : waiting_) {
         lines.push_back(q(line));
+        measure(lines.back());
+    }
     waiting_.clear();
     list_->addItems(lines);
 }
@@ -59,6 +113,7 @@ void ListBox::AddItem(const std::string& item, int index) {
     }
     showWaiting();
     QString t = q(item);
+    measure(t);
     if (sorted_) {
         int i = 0;
         while (i < list_->count() && QString::compare(list_->item(i)->text(), t, Qt::CaseInsensitive) <= 0)
@@ -76,12 +131,15 @@ void ListBox::RemoveItem(int index) {
     showWaiting();
     if (index < 0 || index >= list_->count()) throw Failure(FailureKind::Range, "Invalid argument");
     delete list_->takeItem(index);
+    widest_->stale = true;
 }
 
 void ListBox::Clear() {
     waiting_.clear();
     shown_->stop();
     list_->clear();
+    widest_->pixels = 0;
+    widest_->stale = false;
 }
 int ListBox::ListCount() const {
     return list_->count() + static_cast<int>(waiting_.size());

@@ -114,3 +114,64 @@ TEST_F(GrowingListTest, LinesAddedByAHandlerReachTheScreenInFrames) {
 }
 
 } // namespace
+
+namespace {
+
+// A fixed-column list scrolls sideways and cuts no line it holds: the widest
+// line, wherever it stands and however it came (at once, or in a handler's
+// frame), is laid out whole and can be scrolled fully into view.
+TEST_F(GrowingListTest, AWideLineIsNeverCutAndScrollsIntoView) {
+    struct Case {
+        const char* name;
+        bool fromHandler;
+        int wideAt; // the wide line's position among 40
+    } cases[] = {{"first, at once", false, 0}, {"later, at once", false, 25},
+                 {"first, from a handler", true, 0}, {"later, from a handler", true, 25}};
+    for (const Case& c : cases) {
+        ListBox list(form.client());
+        list.movePixels(0, 0, 200, 120);
+        QListWidget* w = widgetOf(list);
+        const std::string wide = "17    05  123           0.25      Jan 01/04 00:00:00   On   Off  Off  end";
+        auto fill = [&] {
+            for (int i = 0; i < 40; ++i)
+                list.AddItem(i == c.wideAt ? wide : "SN = " + std::to_string(i));
+        };
+        if (c.fromHandler) {
+            Timer timer;
+            timer.setInterval(1);
+            bool done = false;
+            timer.Tick = [&] {
+                timer.setEnabled(false);
+                fill();
+                done = true;
+            };
+            timer.setEnabled(true);
+            ASSERT_TRUE(testsupport::waitFor([&] { return done && w->count() == 40; })) << c.name;
+        } else {
+            fill();
+        }
+        QApplication::processEvents();
+        const int textWidth = QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(wide));
+        QListWidgetItem* item = w->item(c.wideAt);
+        EXPECT_EQ(w->textElideMode(), Qt::ElideNone) << c.name;
+        EXPECT_GE(w->visualItemRect(item).width(), textWidth) << c.name;
+        EXPECT_GE(w->horizontalScrollBar()->maximum() + w->viewport()->width(), textWidth) << c.name;
+        // Scrolled fully right, the line's end is in view.
+        w->horizontalScrollBar()->setValue(w->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        const QRect r = w->visualItemRect(item);
+        EXPECT_LE(r.left() + textWidth, w->viewport()->width() + 8) << c.name;
+
+        // In a larger font, after a line was removed, the wide line still shows whole.
+        QFont larger = w->font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        w->setFont(larger);
+        list.RemoveItem(c.wideAt == 0 ? 1 : 0);
+        QApplication::processEvents();
+        EXPECT_GE(w->visualItemRect(item).width(),
+                  QFontMetrics(larger).horizontalAdvance(QString::fromStdString(wide)))
+            << c.name;
+    }
+}
+
+} // namespace
