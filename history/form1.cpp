@@ -3,6 +3,7 @@
 #include "history/portfile.h"
 #include "history/records.h"
 #include "history/worksheet.h"
+#include "paramset/text.h"
 #include "platform/failure.h"
 #include "platform/workbook.h"
 
@@ -57,6 +58,13 @@ QPixmap logo(int width, int height) {
 
 std::string frame(const std::string& body) {
     return std::string(1, STX) + body + std::string(1, ETX);
+}
+
+// The system's reason in a failure's text ("<path>: <reason>"): what follows its last ": ".
+std::string reasonOf(const std::exception& failure) {
+    const std::string text = failure.what();
+    const std::size_t colon = text.rfind(": ");
+    return colon == std::string::npos ? text : text.substr(colon + 2);
 }
 
 } // namespace
@@ -224,8 +232,8 @@ void Form1::LoadPortSetting() {
 void Form1::SavePortSetting() {
     try {
         WritePortSetting(PortSettingsPath(folder_), CommPort);
-    } catch (const std::exception&) {
-        dialogs_.messageBox("Error writing application file");
+    } catch (const std::exception& e) {
+        dialogs_.messageBox("Error writing application file: " + reasonOf(e));
     }
 }
 
@@ -279,12 +287,24 @@ void Form1::cmdRequest_Click() {
     try {
         List1.Clear();
         HistRecords.assign(101, HistoryEntry());
-        incompleteAt_.reset();
         HistRecordsMax = 100;
         RecCount = -1;
         AckChar = ACK;
+        outcome_.start();
+        unreadable_ = 0;
         setStatus("");
         RxBuffer.clear();
+        // A history still on its way is stopped first (what comes of it is
+        // answered with CAN and not kept), and the request goes out once the
+        // line has been quiet for the watchdog's time: so no record of the old
+        // history is taken for the header of the new one.
+        if (transferring_ && MSComm1.PortOpen()) {
+            AckChar = CAN;
+            requestPending_ = true;
+            restartWatchdog();
+            enableExchangeButtons(false);
+            return;
+        }
         setPortNumber();
         restartWatchdog();
         if (!MSComm1.PortOpen()) MSComm1.setPortOpen(true);
@@ -297,6 +317,20 @@ void Form1::cmdRequest_Click() {
     }
 }
 
+void Form1::sendPendingRequest() {
+    requestPending_ = false;
+    AckChar = ACK;
+    RxBuffer.clear();
+    outcome_.start();
+    try {
+        restartWatchdog();
+        MSComm1.Output(frame("1"));
+        NoResponse = true;
+    } catch (const std::exception&) {
+        dialogs_.messageBox("Can't open comm port");
+    }
+}
+
 void Form1::cmdCancel_Click() {
     AckChar = CAN;
 }
@@ -304,23 +338,34 @@ void Form1::cmdCancel_Click() {
 void Form1::MSComm1_OnComm() {
     using platform::CommControl;
     using platform::passOver;
+    // What the line brings (characters, or an error on it) leaves the history
+    // unfinished until a frame of it has been answered.
+    auto lineEvent = [&](const char* text) {
+        setStatus(text);
+        if (transferring_) outcome_.received();
+    };
     switch (MSComm1.CommEvent()) {
     case CommControl::kPortLost: portLost(); return;
-    case CommControl::comEventBreak: setStatus("Error - break received"); break;
-    case CommControl::comEventFrame: setStatus("Error - framing error"); break;
-    case CommControl::comEventOverrun: setStatus("Error - data lost"); break;
-    case CommControl::comEventRxParity: setStatus("Error - Parity error"); break;
+    case CommControl::comEventBreak: lineEvent("Error - break received"); break;
+    case CommControl::comEventFrame: lineEvent("Error - framing error"); break;
+    case CommControl::comEventOverrun: lineEvent("Error - data lost"); break;
+    case CommControl::comEventRxParity: lineEvent("Error - Parity error"); break;
     case CommControl::comEventTxFull: setStatus("Error - TX buffer full"); break;
     case CommControl::comEventDCB: setStatus("Error - retrieving DCB"); break;
     case CommControl::comEventRxOver:
         setStatus("Error - RX buffer overflow");
         passOver([&] { MSComm1.Input(); });
         RxBuffer.clear();
+        if (transferring_) outcome_.overflowed();
         return;
-    case CommControl::comEvReceive:
-        passOver([&] { RxBuffer += MSComm1.Input(); });
+    case CommControl::comEvReceive: {
+        std::string in;
+        passOver([&] { in = MSComm1.Input(); });
+        if (!in.empty() && transferring_) outcome_.received();
+        RxBuffer += in;
         NoResponse = false;
         break;
+    }
     default: return;
     }
 
@@ -334,6 +379,10 @@ void Form1::MSComm1_OnComm() {
         const std::string body = RxBuffer.substr(s + 1, e - s - 1);
         if (!body.empty() && body[0] == '8') {
             passOver([&] { paramwin::ProcessModeData(modeControls(), body); });
+        } else if (!body.empty() && body[0] == '1' && requestPending_) {
+            // The old history's next frame: stopped, not kept; the line is not quiet yet.
+            passOver([&] { MSComm1.Output(std::string(1, CAN)); });
+            restartWatchdog();
         } else if (!body.empty() && body[0] == '1') {
             passOver([&] { ProcessHistoryData(body); });
             passOver([&] {
@@ -344,6 +393,7 @@ void Form1::MSComm1_OnComm() {
                 if (AckChar) MSComm1.Output(std::string(1, AckChar));
             });
             if (AckChar == ACK) restartWatchdog();
+            if (transferring_) outcome_.answered(AckChar == CAN, RxBuffer.size() > e + 1);
         }
     } else {
         passOver([&] { MSComm1.Input(); });
@@ -363,7 +413,6 @@ void Form1::ProcessHistoryData(const std::string& buffer) {
             HistRecords.resize(static_cast<std::size_t>(HistRecordsMax) + 1);
         HistRecords[static_cast<std::size_t>(RecCount)] = std::move(entry);
     };
-    // A frame that cannot be parsed is abandoned: what was listed stays, its entry stays empty.
     platform::passOver([&] {
         if (RecCount == 0) {
             HeaderLines h = ParseHistoryHeader(fields);
@@ -372,7 +421,15 @@ void Form1::ProcessHistoryData(const std::string& buffer) {
             Label3.setCaption(h.relayTitles);
             return;
         }
-        RecordLines r = ParseHistoryRecord(fields);
+        // A record that cannot be read keeps its line and its entry, which say
+        // so and hold the text it came with.
+        RecordLines r;
+        try {
+            r = ParseHistoryRecord(fields);
+        } catch (const std::exception&) {
+            r = UnreadableRecord(fields);
+            ++unreadable_;
+        }
         List1.AddItem(r.line);
         if (r.powerUp) List1.AddItem(kPowerUpLine);
         store(std::move(r.entry));
@@ -382,20 +439,21 @@ void Form1::ProcessHistoryData(const std::string& buffer) {
 // Keeps what may still begin a frame (from the last STX) within the limit;
 // anything else waiting without a frame's end is dropped.
 void Form1::boundRxBuffer() {
-    if (RxBuffer.size() <= kRxBufferLimit) return;
+    const auto characters = [](std::string_view text) {
+        return static_cast<std::size_t>(paramset::characterCount(text));
+    };
+    // (A character takes one byte of the program's text or more.)
+    if (RxBuffer.size() <= kRxBufferLimit || characters(RxBuffer) <= kRxBufferLimit) return;
     const std::size_t last = RxBuffer.rfind(STX);
-    if (last != std::string::npos && RxBuffer.size() - last <= kRxBufferLimit)
+    if (last != std::string::npos && characters(std::string_view(RxBuffer).substr(last)) <= kRxBufferLimit)
         RxBuffer.erase(0, last);
     else
         RxBuffer.clear();
 }
 
-namespace {
-std::string incompleteText(long long records) {
-    return "History is incomplete: the port was lost after " + std::to_string(records) +
-           (records == 1 ? " record" : " records");
+std::string Form1::transferNote() const {
+    return JoinNotes(outcome_.note(RecCount), UnreadableNote(unreadable_, RecCount));
 }
-} // namespace
 
 // The far end vanished (the serial control has closed the port): the
 // exchange ends here, as at the watchdog's tick, and a transfer's history
@@ -407,8 +465,10 @@ void Form1::portLost() {
     NoResponse = false;
     if (transferring_) {
         transferring_ = false;
-        incompleteAt_ = std::max(RecCount, 0LL);
-        setStatus(incompleteText(*incompleteAt_));
+        requestPending_ = false;
+        outcome_.portLost();
+        const std::string note = transferNote();
+        if (!note.empty()) setStatus(note);
     }
     enableExchangeButtons(true);
     dialogs_.messageBox("Comm Port " + std::to_string(MSComm1.CommPort()) + " (" +
@@ -418,13 +478,23 @@ void Form1::portLost() {
 }
 
 void Form1::Timer1_Timer() {
+    if (requestPending_) { // the line has been quiet: the new history is asked for
+        sendPendingRequest();
+        return;
+    }
+    const bool silent = NoResponse;
     if (NoResponse) {
         setStatus("Error - No response from QM5275");
         NoResponse = false;
     }
     Timer1.setEnabled(false);
     platform::passOver([&] { MSComm1.setPortOpen(false); });
-    transferring_ = false;
+    if (transferring_) {
+        transferring_ = false;
+        // A history that ended early, never came or holds unreadable records says so.
+        const std::string note = transferNote();
+        if (!silent && !note.empty()) setStatus(note);
+    }
     enableExchangeButtons(true);
 }
 
@@ -444,19 +514,21 @@ void Form1::SaveHistoryData() {
     if (!path || path->empty()) return;
     platform::Workbook book;
     try {
+        if (HistRecords.empty()) throw platform::Failure(platform::FailureKind::Argument, "no history was uploaded");
         // The history goes into the workbook's own sheet, the one a spreadsheet program opens on.
         setHourglass(true);
-        WriteHistorySheet(HistRecords, RecCount,
-                          [&](int row, int column, const std::string& text) { book.setCell(0, row, column, text); });
+        const long long unreadable = WriteHistorySheet(
+            HistRecords, RecCount,
+            [&](int row, int column, const std::string& text) { book.setCell(0, row, column, text); });
         book.saveAs(*path);
         book.quit();
         setHourglass(false);
-        // A history cut short by a lost port stays marked as such.
-        setStatus(incompleteAt_ ? "History data was successfully saved. " + incompleteText(*incompleteAt_)
-                                : std::string("History data was successfully saved"));
-    } catch (const std::exception&) {
+        // A history that ended early, or records that could not be read, stay told.
+        const std::string note = JoinNotes(outcome_.note(RecCount), UnreadableNote(unreadable, RecCount));
+        setStatus("History data was successfully saved" + (note.empty() ? std::string() : ". " + note));
+    } catch (const std::exception& e) {
         setHourglass(false);
-        setStatus("History data was not saved");
+        setStatus("History data was not saved: " + reasonOf(e));
         book.setSaved(true);
         book.quit();
     }

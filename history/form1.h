@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "history/outcome.h"
 #include "history/records.h"
 
 #include <cstdint>
@@ -29,9 +30,9 @@ public:
     static constexpr int kWidthTwips = 14595;
     static constexpr int kHeightTwips = 10425;
     static constexpr int kWatchdogMs = 500;
-    // The most RxBuffer keeps (bytes of the program's text) while a frame is
-    // incomplete, far above the longest frame: a line that never closes a
-    // frame cannot grow it further.
+    // The most RxBuffer keeps (line characters) while a frame is incomplete,
+    // far above the longest frame: a line that never closes a frame cannot
+    // grow it further.
     static constexpr std::size_t kRxBufferLimit = 4096;
 
     platform::CommandButton cmdExit{client(), "EXIT"};
@@ -129,6 +130,9 @@ private:
     void enableExchangeButtons(bool on);
     void portLost();
     void boundRxBuffer();
+    void sendPendingRequest();
+    // The status text of how the transfer ended; "" for a whole history read in full.
+    std::string transferNote() const;
 
     platform::Dialogs& dialogs_;
     std::string folder_;
@@ -136,8 +140,10 @@ private:
     bool unloaded_ = false;
     // A transfer runs from REQUEST to the watchdog's tick.
     bool transferring_ = false;
-    // The port was lost during the last transfer: the history holds this many records only.
-    std::optional<long long> incompleteAt_;
+    // REQUEST came while a history was on its way: the request goes out once the line is quiet.
+    bool requestPending_ = false;
+    TransferOutcome outcome_;
+    long long unreadable_ = 0; // records of the last transfer that could not be read
 };
 
 } // namespace history

@@ -24,10 +24,43 @@ void HistoryEntry::push_back(std::string_view field) {
     ends_[count_++] = static_cast<std::uint32_t>(chars_.size());
 }
 
+HistoryEntry HistoryEntry::unreadable(std::string_view received) {
+    HistoryEntry e{received};
+    e.unreadable_ = true;
+    return e;
+}
+
 std::string_view HistoryEntry::operator[](std::size_t i) const {
     if (i >= count_) return {};
     const std::size_t start = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(chars_).substr(start, ends_[i] - start);
+}
+
+namespace {
+// The length of the control character at the start of a UTF-8 text, or 0.
+std::size_t controlLength(std::string_view t) {
+    const auto c = static_cast<unsigned char>(t[0]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    if (c == 0xC2 && t.size() > 1 && static_cast<unsigned char>(t[1]) >= 0x80 &&
+        static_cast<unsigned char>(t[1]) <= 0x9F)
+        return 2;
+    return 0;
+}
+} // namespace
+
+std::string ListText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t control = controlLength(text.substr(i));
+        if (control) {
+            out += '?';
+            i += control;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
 }
 
 std::string Pad(std::string_view s, int slen) {
@@ -76,7 +109,7 @@ HeaderLines ParseHistoryHeader(std::string_view fields) {
     const std::string_view field0 = SplitFields(fields, ',')[0];
     const std::string model = ModelName(field0);
     const std::string serial(field0.substr(firstCharacterLength(field0)));
-    return HeaderLines{"SN = " + serial + "  Model: " + model, {"SN = " + serial, "Model: " + model},
+    return HeaderLines{ListText("SN = " + serial + "  Model: " + model), {"SN = " + serial, "Model: " + model},
                        model == "Birch" ? kRelayTitlesBirch : kRelayTitles};
 }
 
@@ -98,8 +131,16 @@ RecordLines ParseHistoryRecord(std::string_view fields) {
     r.line += PadRight(relays.r2, 5);
     r.line += PadRight(relays.r3, 5);
     r.line += PadRight(relays.r4, 3);
+    r.line = ListText(r.line);
     r.powerUp = relays.powerUp;
     r.entry = {f[0], f[1], f[2], f[3], error, timeDate, f[6]};
+    return r;
+}
+
+RecordLines UnreadableRecord(std::string_view fields) {
+    RecordLines r;
+    r.line = ListText(std::string(kUnreadableLine).append(fields));
+    r.entry = HistoryEntry::unreadable(fields);
     return r;
 }
 

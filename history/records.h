@@ -39,19 +39,28 @@ Relays DecodeRelays(std::string_view code);
 // character is itself the name (empty for an empty field).
 std::string ModelName(std::string_view field0);
 
+// The list line and the worksheet row of a record that could not be read
+// name it so and keep the text it came with.
+constexpr const char* kUnreadableLine = "Unreadable record: ";
+constexpr const char* kUnreadableRow = "Unreadable record";
+
 // One entry of the history store, its fields kept apart (so that any field
 // text, a ";" included, reaches the workbook as it came): the header's
 // "SN = " + serial number and "Model: " + model name; a record's seven fields
-// with the error and the date and time as shown. Empty when its frame was not
-// parsed. The fields share one text, so a long history stays small.
+// with the error and the date and time as shown; or, for a record that could
+// not be read, one field with the text it came with. Empty until its frame
+// arrives. The fields share one text, so a long history stays small.
 class HistoryEntry {
 public:
     static constexpr std::size_t kMaxFields = 7;
     HistoryEntry() = default;
     // At most kMaxFields fields (further ones are not kept).
     HistoryEntry(std::initializer_list<std::string_view> fields);
+    // The entry of a record that could not be read: its received text (the fields after the "1").
+    static HistoryEntry unreadable(std::string_view received);
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
+    bool isUnreadable() const { return unreadable_; }
     std::string_view operator[](std::size_t i) const;
     bool operator==(const HistoryEntry&) const = default;
     void push_back(std::string_view field);
@@ -60,7 +69,13 @@ private:
     std::string chars_;
     std::array<std::uint32_t, kMaxFields> ends_{};
     std::uint8_t count_ = 0;
+    bool unreadable_ = false;
 };
+
+// A text as the list shows it: each control character (C0, DEL and C1, which
+// have no glyph and a CR or LF of which would cut the line) as "?", one
+// character for one, so the columns stay where they are; the rest unchanged.
+std::string ListText(std::string_view text);
 
 struct HeaderLines {
     std::string line;        // "SN = 12345  Model: Birch"
@@ -78,6 +93,9 @@ struct RecordLines {
 // The fields of a record frame after its "1". Failure when a field is missing
 // or the time or relay code is not a number: nothing of the record is kept.
 RecordLines ParseHistoryRecord(std::string_view fields);
+// A record frame that ParseHistoryRecord refused: the line that says so with
+// its received text, and its store entry.
+RecordLines UnreadableRecord(std::string_view fields);
 
 // The count test after each frame: the text is a number (regional separator)
 // equal to the records counted so far. A blank, a word, a fraction or a

@@ -20,7 +20,7 @@ const HistoryEntry& entryOf(const std::vector<HistoryEntry>& store, long long i,
 
 } // namespace
 
-void WriteHistorySheet(const std::vector<HistoryEntry>& store, long long recCount, const CellWriter& cell) {
+long long WriteHistorySheet(const std::vector<HistoryEntry>& store, long long recCount, const CellWriter& cell) {
     const char* titles[9] = {"SEQ#", "PN", "Cust Code", "Leak", "Error", "Time/Date", "GPRelay", "BPRelay",
                              "GERelay"};
     // A model whose name holds "Birch" titles two relays by their reject sides.
@@ -33,12 +33,19 @@ void WriteHistorySheet(const std::vector<HistoryEntry>& store, long long recCoun
     for (int c = 0; c < 9; ++c)
         cell(1, c + 1, titles[c]);
     int row = 2;
+    long long unreadable = 0;
     for (long long i = 0; i <= recCount; ++i) {
         if (i == 0) {
             const HistoryEntry& h = entryOf(store, 0, 2);
             cell(row, 1, std::string(h[0]));
             cell(row, 2, std::string(h[1]));
             ++row;
+            continue;
+        }
+        if (i < static_cast<long long>(store.size()) && store[static_cast<std::size_t>(i)].isUnreadable()) {
+            cell(row, 1, kUnreadableRow);
+            cell(row++, 2, std::string(store[static_cast<std::size_t>(i)][0]));
+            ++unreadable;
             continue;
         }
         const HistoryEntry& f = entryOf(store, i, 7);
@@ -51,6 +58,7 @@ void WriteHistorySheet(const std::vector<HistoryEntry>& store, long long recCoun
         ++row;
         if (relays.powerUp) cell(row++, 1, kPowerUpRow);
     }
+    return unreadable;
 }
 
 } // namespace history

@@ -1,7 +1,9 @@
 // The history's domain routines: the instrument calendar, the relay code,
 // the header and record lines and store entries, the count test and the
 // worksheet rows.
+#include "entries.h"
 #include "history/calendar.h"
+#include "history/outcome.h"
 #include "history/records.h"
 #include "history/worksheet.h"
 #include "platform/failure.h"
@@ -14,17 +16,10 @@
 #include <map>
 
 using namespace history;
+using history_test::joined;
 using platform::Failure;
 
 namespace {
-// Store entries written as texts with their fields joined by ";" (none of
-// these fields holds one).
-std::string joined(const HistoryEntry& entry) {
-    std::string out;
-    for (std::size_t i = 0; i < entry.size(); ++i)
-        out += (i ? ";" : "") + std::string(entry[i]);
-    return out;
-}
 std::vector<HistoryEntry> entries(const std::vector<std::string>& texts) {
     std::vector<HistoryEntry> store;
     for (const std::string& t : texts) {
@@ -230,6 +225,43 @@ TEST(HistoryRecordTest, AFrameThatDoesNotConvertIsAFailure) {
         EXPECT_THROW(ParseHistoryRecord(bad), Failure) << bad;
 }
 
+// The list shows each control character as "?", as the workbook writes the
+// ones it cannot carry: one character for one, so the columns stay in place
+// and a CR or LF in a field no longer cuts its record's line.
+TEST(ListTextTest, ControlCharactersShowAsQuestionMarks) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {std::string("a\0b", 3), "a?b"},
+        {"a\rb\nc\td", "a?b?c?d"},
+        {"\x01\x1F\x7F", "???"},
+        {"C1 \xC2\x80\xC2\x85\xC2\x9F", "C1 ???"}, // line bytes 0x80 to 0x9F
+        {"caf\xC3\xA9 \xC2\xA0\xC2\xB0", "caf\xC3\xA9 \xC2\xA0\xC2\xB0"}, // printable bytes above 127 stay
+        {"plain", "plain"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListText(c.text), c.shown) << c.text;
+}
+
+TEST(HistoryRecordTest, AControlCharacterInAFieldKeepsTheWholeLine) {
+    const RecordLines r = ParseHistoryRecord("17,05,1\r3,0.25,N,0,4");
+    EXPECT_EQ(r.line, "17    05  1?3           0.25      Jan 01/04 00:00:00   On   Off  Off");
+    EXPECT_EQ(joined(r.entry), "17;05;1\r3;0.25;;Jan 01/04 00:00:00;4"); // the store keeps what came
+    EXPECT_EQ(ParseHistoryHeader(std::string("Q1\0\n2", 5)).line, "SN = 1??2  Model: Birch");
+}
+
+// A record that cannot be read is listed as such with the text it came with.
+TEST(HistoryRecordTest, AnUnreadableRecordKeepsItsText) {
+    const RecordLines r = UnreadableRecord("17,05,1\r3,0.25,N,soon,4");
+    EXPECT_EQ(r.line, "Unreadable record: 17,05,1?3,0.25,N,soon,4");
+    EXPECT_FALSE(r.powerUp);
+    ASSERT_EQ(r.entry.size(), 1u);
+    EXPECT_TRUE(r.entry.isUnreadable());
+    EXPECT_EQ(r.entry[0], "17,05,1\r3,0.25,N,soon,4");
+    EXPECT_FALSE(ParseHistoryRecord("17,05,123,0.25,N,0,4").entry.isUnreadable());
+}
+
 TEST(CountTest, OnlyANumberEqualToTheCountStops) {
     struct Case {
         const char* text;
@@ -291,6 +323,27 @@ TEST(WorksheetTest, TitlesHeaderRecordsAndPowerUpRows) {
     EXPECT_STREQ(kPowerUpRow, "QM 5275 Power UP");
 }
 
+// An unreadable record has a row that says so with its received text; the
+// records around it are written as ever, and the writer counts such rows.
+TEST(WorksheetTest, AnUnreadableRecordHasARowOfItsOwn) {
+    std::vector<HistoryEntry> store = entries({"SN = 7;Model: Cedar", "1;01;C1;0.5;;Jan 01/04 00:00:00;1", "",
+                                               "3;03;C3;1;;Jan 01/04 00:02:00;0", ""});
+    store[2] = HistoryEntry::unreadable("2,02,C2,1.5,N,soon,4");
+    store[4] = HistoryEntry::unreadable("4,04");
+    Cells cells;
+    EXPECT_EQ(WriteHistorySheet(store, 4, cells.writer()), 2);
+    EXPECT_EQ(cells.row(3).at(0), "1");
+    EXPECT_EQ(cells.row(4), (std::vector<std::string>{kPowerUpRow}));
+    EXPECT_EQ(cells.row(5), (std::vector<std::string>{"Unreadable record", "2,02,C2,1.5,N,soon,4"}));
+    EXPECT_EQ(cells.row(6), (std::vector<std::string>{"3", "03", "C3", "1", "", "Jan 01/04 00:02:00", "Off",
+                                                      "Off", "Off"}));
+    EXPECT_EQ(cells.row(7), (std::vector<std::string>{"Unreadable record", "4,04"}));
+    EXPECT_EQ(cells.rows(), 7);
+    EXPECT_EQ(WriteHistorySheet(entries({"SN = 7;Model: Cedar", "1;01;C1;0.5;;Jan 01/04 00:00:00;1"}), 1,
+                                Cells().writer()),
+              0);
+}
+
 TEST(WorksheetTest, BirchAnywhereInTheModelRenamesTwoRelayTitles) {
     for (const char* header : {"SN = 1;Model: Birch", "SN = 1;Model: Birch2"}) {
         Cells cells;
@@ -318,7 +371,7 @@ TEST(WorksheetTest, AnEntryThatCannotBeWrittenIsAFailure) {
         {{}, 0},                                                   // nothing requested yet
         {{"", ""}, 0},                                             // an empty header entry
         {{"SN = 1"}, 0},                                           // a header without its model part
-        {{"SN = 1;Model: X", ""}, 1},                              // a record that was not parsed
+        {{"SN = 1;Model: X", ""}, 1},                              // a record entry never filled
         {{"SN = 1;Model: X", "1;2;3;4;5;6"}, 1},                   // six fields
         {{"SN = 1;Model: X", "1;2;3;4;5;6;relay"}, 1},             // a relay code that is no number
         {{"SN = 1;Model: X", "1;2;3;4;;Jan 01/04 00:00:00;0"}, 2}, // a count beyond the store
@@ -327,4 +380,52 @@ TEST(WorksheetTest, AnEntryThatCannotBeWrittenIsAFailure) {
         Cells cells;
         EXPECT_THROW(WriteHistorySheet(entries(c.store), c.recCount, cells.writer()), Failure) << c.store.size();
     }
+}
+
+// How a transfer ended, as the status line tells it.
+TEST(TransferOutcomeTest, AHistoryIsWholeOnlyWhenItsLastFrameWasAnswered) {
+    using Step = void (*)(TransferOutcome&);
+    const Step received = [](TransferOutcome& o) { o.received(); };
+    const Step acked = [](TransferOutcome& o) { o.answered(false, false); };
+    const Step ackedRestLost = [](TransferOutcome& o) { o.answered(false, true); };
+    const Step canned = [](TransferOutcome& o) { o.answered(true, false); };
+    const Step overflow = [](TransferOutcome& o) { o.overflowed(); };
+    const Step lost = [](TransferOutcome& o) { o.portLost(); };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        long long recCount;
+        const char* note;
+    } cases[] = {
+        {"silent after an answered record", {received, acked, received, acked}, 1, ""},
+        {"header only", {received, acked}, 0, ""},
+        {"nothing came", {}, -1, "No history came from QM5275"},
+        {"no header, only bytes", {received}, -1, "No history came from QM5275"},
+        {"an unanswered frame or stray bytes last", {received, acked, received}, 49,
+         "History is incomplete after 49 records: the transfer broke off"},
+        {"a frame's rest dropped with it", {received, ackedRestLost}, 1,
+         "History is incomplete after 1 record: the transfer broke off"},
+        {"an overflow, even if answered frames follow", {received, acked, overflow, received, acked}, 2,
+         "History is incomplete after 2 records: the receive buffer overflowed"},
+        {"the port lost", {received, acked, lost}, 3, "History is incomplete after 3 records: the port was lost"},
+        {"stopped by CAN, then the port lost", {received, acked, received, canned, lost}, 5, ""},
+        {"stopped by CAN, then more bytes and an overflow", {received, canned, received, overflow}, 5, ""},
+    };
+    for (const Case& c : cases) {
+        TransferOutcome o;
+        o.start();
+        for (Step step : c.steps)
+            step(o);
+        EXPECT_EQ(o.note(c.recCount), c.note) << c.name;
+    }
+    // No transfer ran: nothing to tell.
+    EXPECT_EQ(TransferOutcome().note(-1), "");
+}
+
+TEST(TransferOutcomeTest, UnreadableRecordsAreCounted) {
+    EXPECT_EQ(UnreadableNote(0, 10), "");
+    EXPECT_EQ(UnreadableNote(1, 1000), "1 of 1000 records could not be read");
+    EXPECT_EQ(JoinNotes("a", "b"), "a; b");
+    EXPECT_EQ(JoinNotes("", "b"), "b");
+    EXPECT_EQ(JoinNotes("a", ""), "a");
 }

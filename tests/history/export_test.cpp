@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 using namespace history_test;
 using platform::ScriptedDialogs;
@@ -97,20 +101,48 @@ TEST_F(ExportTest, AHeaderWithoutRecordsAndATransferWithoutAnything) {
     EXPECT_EQ(rowOf(sheet, 1), kTitles);
 }
 
-TEST_F(ExportTest, AnEmptyStoreEntryIsNotSaved) {
-    received({"1Q1", "11,01,C,1,N,0,0", "12,01,C,1,N,bad,0", "13,01,C,1,N,0,0"});
-    ASSERT_EQ(joined(f().HistRecords[2]), "");
-    const std::string file = save();
-    EXPECT_EQ(status(), "History data was not saved");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
-    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("xlsx").isEmpty());
+// Unreadable records cost nothing of the rest: each has a row that says so
+// with its received text, and the status counts them.
+TEST_F(ExportTest, UnreadableRecordsAreSavedAsSuchWithTheRest) {
+    received({"1Q1", "11,01,C,1,N,0,0", "12,01,C,1,N,bad,0", "13,01,C,1,N,0,0", "14,01"});
+    const Sheet sheet = readSheet(save());
+    EXPECT_EQ(status(), "History data was successfully saved. 2 of 4 records could not be read");
+    EXPECT_EQ(rowOf(sheet, 3).at(0), "1");
+    EXPECT_EQ(rowOf(sheet, 4), (std::vector<std::string>{"Unreadable record", "2,01,C,1,N,bad,0"}));
+    EXPECT_EQ(rowOf(sheet, 5).at(0), "3");
+    EXPECT_EQ(rowOf(sheet, 6), (std::vector<std::string>{"Unreadable record", "4,01"}));
+    EXPECT_EQ(sheet.size(), 6u);
 }
 
 TEST_F(ExportTest, SaveBeforeAnyRequestIsNotSaved) {
     const std::string file = save();
-    EXPECT_EQ(status(), "History data was not saved");
+    EXPECT_EQ(status(), "History data was not saved: no history was uploaded");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+}
+
+// A save that fails says why, in the system's words and without the path.
+TEST_F(ExportTest, ANotSavedMessageNamesTheReason) {
+    received({"1Q1", "11,01,C,1,N,0,0"});
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.xlsx"));
+    struct Case {
+        const char* name;
+        std::string target;
+        std::vector<std::string> reasons; // any of them
+    } cases[] = {
+        {"a missing folder", path("missing/history.xlsx"), {"the folder does not exist", std::strerror(ENOENT)}},
+        {"a file that is a folder", path("folder.xlsx"), {"it is a folder", std::strerror(EISDIR)}},
+    };
+    for (const Case& c : cases) {
+        dialogs.choose(c.target);
+        f().cmdSave.press();
+        const std::string prefix = "History data was not saved: ";
+        ASSERT_EQ(status().rfind(prefix, 0), 0u) << c.name << ": " << status();
+        const std::string reason = status().substr(prefix.size());
+        EXPECT_NE(std::find(c.reasons.begin(), c.reasons.end(), reason), c.reasons.end()) << c.name << ": " << reason;
+        EXPECT_EQ(reason.find(dir.path().toStdString()), std::string::npos) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.xlsx")).isDir());
 }
 
 TEST_F(ExportTest, CancelInTheDialogSaysNothing) {
@@ -131,11 +163,14 @@ TEST_F(ExportTest, ARefusedFolderLeavesTheFormerFileWhole) {
     writeBytes(dir.filePath("old.xlsx"), "former workbook");
     testsupport::ReadOnlyFolder readOnly(dir.path());
     if (!readOnly.available()) GTEST_SKIP() << "cannot make a folder refuse files here";
+    // Refused by the folder's rights, or (for root) by its immutable mark.
+    const std::vector<std::string> refused = {std::string("History data was not saved: ") + std::strerror(EACCES),
+                                              std::string("History data was not saved: ") + std::strerror(EPERM)};
     save("old.xlsx");
-    EXPECT_EQ(status(), "History data was not saved");
+    EXPECT_NE(std::find(refused.begin(), refused.end(), status()), refused.end()) << status();
     EXPECT_EQ(fileBytes(dir.filePath("old.xlsx")), "former workbook");
     save("new.xlsx");
-    EXPECT_EQ(status(), "History data was not saved");
+    EXPECT_NE(std::find(refused.begin(), refused.end(), status()), refused.end()) << status();
     EXPECT_FALSE(QFile::exists(dir.filePath("new.xlsx")));
 }
 
@@ -190,6 +225,9 @@ TEST_F(ExportTest, EveryFieldTextReachesItsCellWhole) {
     received({"1Q12345", std::string("117,05,nul\0after,0.25,N,0,4", 27), "118,06,12;3,1.5,P;Q,60,0",
               "119,07,bell\x07,2,N,120,0"});
     ASSERT_EQ(f().List1.ListCount(), 4);
+    // The list shows the characters a workbook cannot carry as the workbook does.
+    EXPECT_EQ(f().List1.List(1), "17    05  nul?after     0.25      Jan 01/04 00:00:00   On   Off  Off");
+    EXPECT_EQ(f().List1.List(3).substr(0, 20), "19    07  bell?     ");
     const std::string file = save();
     EXPECT_EQ(status(), "History data was successfully saved");
     const Sheet sheet = readSheet(file);

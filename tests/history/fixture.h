@@ -6,6 +6,7 @@
 #include "history/records.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "entries.h"
 #include "tests/common/file_bytes.h"
 #include "tests/common/pty_pair.h"
 #include "tests/common/wait.h"
@@ -161,14 +162,6 @@ inline Sheet readSheet(const std::string& xlsx, const char* part = "xl/worksheet
         }
     }
     return sheet;
-}
-
-// A store entry as one text, its fields joined by ";".
-inline std::string joined(const history::HistoryEntry& entry) {
-    std::string out;
-    for (std::size_t i = 0; i < entry.size(); ++i)
-        out += (i ? ";" : "") + std::string(entry[i]);
-    return out;
 }
 
 inline std::vector<std::string> rowOf(const Sheet& sheet, int row) {

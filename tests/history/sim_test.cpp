@@ -100,17 +100,51 @@ TEST_F(SimulatorTest, ACountStopsTheHistoryWithCan) {
     EXPECT_EQ(f().List1.ListCount(), 51);
 }
 
-TEST_F(SimulatorTest, ARecordWithABadTimeIsAnsweredButNotKept) {
-    startSimulator({"--records", "4", "--bad-time", "2"});
+// One unreadable record costs nothing of the rest: it is listed and saved as
+// unreadable with the text it came with, and the status counts it.
+TEST_F(SimulatorTest, ARecordWithABadTimeIsListedAndSavedAsUnreadable) {
+    const int n = 300;
+    startSimulator({"--records", QString::number(n), "--bad-time", "150"});
     transfer();
-    EXPECT_EQ(f().RecCount, 4);
-    EXPECT_EQ(f().List1.ListCount(), 4); // the header and records 1, 3 and 4
-    EXPECT_EQ(joined(f().HistRecords[2]), "");
-    EXPECT_EQ(joined(f().HistRecords[4]).substr(0, 2), "4;");
-    dialogs.choose(path("history.xlsx"));
+    EXPECT_EQ(f().RecCount, n);
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "1 of 300 records could not be read");
+    ASSERT_EQ(f().List1.ListCount(), 1 + n);
+    EXPECT_EQ(f().List1.List(150), "Unreadable record: 150,02,1002,0.55,N,BAD,4");
+    EXPECT_EQ(joined(f().HistRecords[151]).substr(0, 4), "151;");
+    const std::string file = path("history.xlsx");
+    dialogs.choose(file);
     f().cmdSave.press();
-    EXPECT_EQ(f().StatusBar1.PanelText(1), "History data was not saved");
-    EXPECT_FALSE(QFile::exists(dir.filePath("history.xlsx")));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "History data was successfully saved. 1 of 300 records could not be read");
+    const Sheet sheet = readSheet(file);
+    EXPECT_EQ(sheet.size(), static_cast<std::size_t>(2 + n));
+    EXPECT_EQ(rowOf(sheet, 151), simRecord(149, n));
+    EXPECT_EQ(rowOf(sheet, 152), (std::vector<std::string>{"Unreadable record", "150,02,1002,0.55,N,BAD,4"}));
+    EXPECT_EQ(rowOf(sheet, 153), simRecord(151, n));
+}
+
+// REQUEST again while a long history streams in: the old one is stopped and
+// the new one arrives whole, with its own header.
+TEST_F(SimulatorTest, RequestDuringAStreamingHistoryGivesAWholeNewOne) {
+    const int n = 2000;
+    startSimulator({"--records", QString::number(n)});
+    f().cmdRequest.press();
+    ASSERT_TRUE(waitFor([&] { return f().RecCount >= 300; }, 30000));
+    f().cmdRequest.press();
+    ASSERT_TRUE(waitFor([&] { return !f().MSComm1.PortOpen(); }, 60000));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_EQ(f().RecCount, n);
+    ASSERT_EQ(f().List1.ListCount(), 1 + n);
+    EXPECT_EQ(f().List1.List(0), "SN = 1234  Model: Birch");
+    EXPECT_EQ(f().Label3.Caption(), "GP  -Rej +Rej");
+    EXPECT_EQ(f().List1.List(1).substr(0, 6), "1     ");
+    const std::string file = path("again.xlsx");
+    dialogs.choose(file);
+    f().cmdSave.press();
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "History data was successfully saved");
+    const Sheet sheet = readSheet(file);
+    EXPECT_EQ(sheet.size(), static_cast<std::size_t>(2 + n));
+    EXPECT_EQ(rowOf(sheet, 3), simRecord(1, n));
+    EXPECT_EQ(rowOf(sheet, 2 + n), simRecord(n, n));
 }
 
 TEST_F(SimulatorTest, ASlowInstrumentIsNoResponse) {

@@ -1,7 +1,10 @@
 // The history transfer and the mode panel over a real pseudo-terminal, with
 // the test in the instrument's place.
 #include "fixture.h"
+#include "paramset/text.h"
 #include "platform/comm.h"
+
+#include <functional>
 
 using namespace history_test;
 using platform::ScriptedDialogs;
@@ -43,25 +46,36 @@ TEST_F(InstrumentTest, FullTransferListsStoresAndAcknowledgesEveryFrame) {
     EXPECT_EQ(answer("117,05,123,0.25,N,0,4"), kAck);
     EXPECT_EQ(answer("118,06,77,1.5,P,100000000,25"), kAck);
     EXPECT_EQ(answer("119,07,78,2,N,soon,0"), kAck); // a bad time field: still answered
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");      // told at the end
     EXPECT_EQ(answer("120,08,79,3,N,60,0"), kAck);
     EXPECT_TRUE(f().MSComm1.PortOpen());
     EXPECT_FALSE(f().NoResponse);
     ASSERT_TRUE(closedByWatchdog()); // silence after the last record
-    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "1 of 4 records could not be read");
     EXPECT_TRUE(exchangeButtonsEnabled());
     EXPECT_EQ(listLines(),
               (std::vector<std::string>{"SN = 12345  Model: Birch",
                                         "17    05  123           0.25      Jan 01/04 00:00:00   On   Off  Off",
                                         "18    06  77             1.5  *P  Mar 03/07 09:46:40   Off  On   On ",
                                         "QM5275 Power UP",
+                                        "Unreadable record: 19,07,78,2,N,soon,0",
                                         "20    08  79               3      Jan 01/04 00:01:00   Off  Off  Off"}));
     EXPECT_EQ(f().RecCount, 4);
     ASSERT_EQ(f().HistRecords.size(), 101u);
     EXPECT_EQ(joined(f().HistRecords[0]), "SN = 12345;Model: Birch");
     EXPECT_EQ(joined(f().HistRecords[1]), "17;05;123;0.25;;Jan 01/04 00:00:00;4");
     EXPECT_EQ(joined(f().HistRecords[2]), "18;06;77;1.5;*P;Mar 03/07 09:46:40;25");
-    EXPECT_EQ(joined(f().HistRecords[3]), "");
+    EXPECT_TRUE(f().HistRecords[3].isUnreadable());
+    EXPECT_EQ(joined(f().HistRecords[3]), "19,07,78,2,N,soon,0");
     EXPECT_EQ(joined(f().HistRecords[4]), "20;08;79;3;;Jan 01/04 00:01:00;0");
+    // Saved, every record has its row and the status still counts the unreadable one.
+    dialogs.choose(path("whole.xlsx"));
+    f().cmdSave.press();
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "History data was successfully saved. 1 of 4 records could not be read");
+    const Sheet sheet = readSheet(path("whole.xlsx"));
+    EXPECT_EQ(rowOf(sheet, 6), (std::vector<std::string>{"Unreadable record", "19,07,78,2,N,soon,0"}));
+    EXPECT_EQ(rowOf(sheet, 7).at(0), "20");
+    EXPECT_EQ(sheet.size(), 7u);
 }
 
 TEST_F(InstrumentTest, ACountStopsWithCanAndTheWatchdogEndsAfterTheLastAck) {
@@ -134,19 +148,135 @@ TEST_F(InstrumentTest, CancelAnswersTheNextRecordWithCanAfterKeepingIt) {
     EXPECT_EQ(f().List1.ListCount(), 1);
 }
 
-TEST_F(InstrumentTest, RequestDuringATransferStartsOver) {
+// REQUEST while a record is on its way: that record is answered with CAN and
+// not kept, the new request goes out once the line has been quiet, and the
+// new history has its own header and every record, and saves.
+TEST_F(InstrumentTest, RequestDuringATransferStopsTheOldHistoryAndStartsANewOne) {
     f().cmdRequest.press();
     ASSERT_EQ(fromProgram(3), kRequest);
     EXPECT_EQ(answer(kHeader), kAck);
     EXPECT_EQ(answer(record(1)), kAck);
+    pty.send(frame(record(2))); // in flight as REQUEST is pressed
     f().cmdRequest.press();
-    EXPECT_EQ(fromProgram(3), kRequest);
-    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
     EXPECT_EQ(f().List1.ListCount(), 0);
-    EXPECT_EQ(answer("1S777"), kAck); // taken as the header
-    EXPECT_EQ(listLines(), (std::vector<std::string>{"SN = 777  Model: Alder"}));
-    EXPECT_EQ(joined(f().HistRecords[1]), "");
+    EXPECT_FALSE(exchangeButtonsEnabled());
+    EXPECT_EQ(fromProgram(1), kCan);
+    EXPECT_EQ(f().List1.ListCount(), 0);
+    EXPECT_EQ(f().RecCount, -1);
+    // Nothing goes out until the line has been quiet for the watchdog's time.
+    EXPECT_EQ(fromProgram(1, 300), "");
+    EXPECT_EQ(fromProgram(3), kRequest);
+    EXPECT_TRUE(f().MSComm1.PortOpen());
+    EXPECT_EQ(answer("1S777"), kAck);
+    EXPECT_EQ(answer(record(1, "0")), kAck);
+    EXPECT_EQ(answer(record(2, "0")), kAck);
     ASSERT_TRUE(closedByWatchdog());
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    EXPECT_EQ(f().Label3.Caption(), "GP   BP   GE  ");
+    EXPECT_EQ(listLines(), (std::vector<std::string>{"SN = 777  Model: Alder",
+                                                     "1     05  123           0.25      Jan 01/04 00:01:00   Off  Off  Off",
+                                                     "2     05  123           0.25      Jan 01/04 00:02:00   Off  Off  Off"}));
+    dialogs.choose(path("again.xlsx"));
+    f().cmdSave.press();
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "History data was successfully saved");
+    const Sheet sheet = readSheet(path("again.xlsx"));
+    EXPECT_EQ(rowOf(sheet, 2), (std::vector<std::string>{"SN = 777", "Model: Alder"}));
+    EXPECT_EQ(rowOf(sheet, 4).at(0), "2");
+    EXPECT_EQ(sheet.size(), 4u);
+}
+
+// A transfer whose last frame went unanswered (a stray byte before it, a cut
+// or overlong frame, a receive overflow) ended early: the status says so
+// with the record count, and so does SAVE, which still saves what came. A
+// history whose instrument fell silent after an answered record is whole.
+TEST_F(InstrumentTest, AHistoryThatEndedEarlySaysSo) {
+    const std::string stx(1, history::STX);
+    struct Case {
+        const char* name;
+        std::function<void()> end; // after the header and record 1 were answered
+        const char* status;
+    } cases[] = {
+        {"silent after an answered record", [] {}, ""},
+        {"a stray ETX before record 2",
+         [&] { pty.send(std::string(1, history::ETX) + frame(record(2))); },
+         "History is incomplete after 1 record: the transfer broke off"},
+        {"STX zz before record 2", [&] { pty.send(stx + "zz" + frame(record(2))); },
+         "History is incomplete after 1 record: the transfer broke off"},
+        {"a cut frame", [&] { pty.send(stx + "12,05,12"); },
+         "History is incomplete after 1 record: the transfer broke off"},
+        {"a frame longer than the receive buffer's bound",
+         [&] {
+             for (int i = 0; i < 6; ++i) {
+                 pty.send((i == 0 ? stx + "12,05," : std::string()) + std::string(900, 'x'));
+                 idle(30);
+             }
+             pty.send(",0.25,N,0,4" + std::string(1, history::ETX));
+         },
+         "History is incomplete after 1 record: the transfer broke off"},
+        {"a frame over the input buffer in one burst",
+         [&] { pty.send(frame("12,05," + std::string(2000, 'x') + ",0.25,N,0,4")); },
+         "History is incomplete after 1 record: the receive buffer overflowed"},
+        {"an overflow, then answered records",
+         [&] {
+             f().MSComm1.injectEvent(platform::CommControl::comEventRxOver);
+             ASSERT_TRUE(waitFor([&] { return f().StatusBar1.PanelText(1) == "Error - RX buffer overflow"; }));
+             EXPECT_EQ(answer(record(2)), kAck);
+         },
+         "History is incomplete after 2 records: the receive buffer overflowed"},
+    };
+    for (const Case& c : cases) {
+        f().cmdRequest.press();
+        ASSERT_EQ(fromProgram(3), kRequest) << c.name;
+        ASSERT_EQ(answer(kHeader), kAck) << c.name;
+        ASSERT_EQ(answer(record(1)), kAck) << c.name;
+        c.end();
+        ASSERT_TRUE(closedByWatchdog()) << c.name;
+        EXPECT_EQ(fromProgram(1, 50), "") << c.name; // nothing more was answered
+        EXPECT_EQ(f().StatusBar1.PanelText(1), c.status) << c.name;
+        dialogs.choose(path("early.xlsx"));
+        f().cmdSave.press();
+        EXPECT_EQ(f().StatusBar1.PanelText(1),
+                  "History data was successfully saved" + std::string(*c.status ? ". " : "") + c.status)
+            << c.name;
+        EXPECT_EQ(rowOf(readSheet(path("early.xlsx")), 3).at(0), "1") << c.name;
+    }
+}
+
+// No header at all: characters came, so it is no silent instrument, but no
+// history came either; SAVE keeps saying so.
+TEST_F(InstrumentTest, NoHeaderMeansNoHistoryCame) {
+    const std::string stx(1, history::STX);
+    const std::string statusPacket = stx + std::string(66, '0'); // a status stream, no frames
+    for (const std::string& line : {stx + "1Q12", statusPacket + statusPacket + statusPacket}) {
+        f().cmdRequest.press();
+        ASSERT_EQ(fromProgram(3), kRequest);
+        pty.send(line);
+        ASSERT_TRUE(closedByWatchdog());
+        EXPECT_EQ(f().StatusBar1.PanelText(1), "No history came from QM5275");
+        EXPECT_EQ(f().List1.ListCount(), 0);
+        dialogs.choose(path("none.xlsx"));
+        f().cmdSave.press();
+        EXPECT_EQ(f().StatusBar1.PanelText(1), "History data was successfully saved. No history came from QM5275");
+    }
+}
+
+// A history stopped by the count is whole, also when the line drops before
+// the watchdog's tick.
+TEST_F(InstrumentTest, AHistoryStoppedByTheCountStaysWholeWhenTheLineDrops) {
+    f().txtNumValues.setText("2");
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    ASSERT_EQ(answer(kHeader), kAck);
+    ASSERT_EQ(answer(record(1)), kAck);
+    ASSERT_EQ(answer(record(2)), kCan);
+    pty.hangUp();
+    ASSERT_TRUE(waitFor([&] { return !f().MSComm1.PortOpen(); }));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+    dialogs.choose(path("counted.xlsx"));
+    f().cmdSave.press();
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "History data was successfully saved");
+    EXPECT_EQ(readSheet(path("counted.xlsx")).size(), 4u);
 }
 
 TEST_F(InstrumentTest, APortThatCannotBeOpenedSendsNothing) {
@@ -367,18 +497,18 @@ TEST_F(InstrumentTest, AVanishedInstrumentIsReportedAndTheHistoryMarkedIncomplet
     EXPECT_FALSE(f().Timer1.Enabled());
     EXPECT_TRUE(exchangeButtonsEnabled());
     EXPECT_TRUE(f().cmdRequest.Enabled() && f().cmdCancel.Enabled());
-    EXPECT_EQ(f().StatusBar1.PanelText(1), "History is incomplete: the port was lost after 3 records");
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "History is incomplete after 3 records: the port was lost");
     EXPECT_EQ(f().List1.ListCount(), 4);
     EXPECT_EQ(f().RecCount, 3);
     EXPECT_TRUE(f().RxBuffer.empty());
     idle(700); // the watchdog stays quiet
-    EXPECT_EQ(f().StatusBar1.PanelText(1), "History is incomplete: the port was lost after 3 records");
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "History is incomplete after 3 records: the port was lost");
     EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
 
     dialogs.choose(path("partial.xlsx"));
     f().cmdSave.press();
     EXPECT_EQ(f().StatusBar1.PanelText(1),
-              "History data was successfully saved. History is incomplete: the port was lost after 3 records");
+              "History data was successfully saved. History is incomplete after 3 records: the port was lost");
     EXPECT_EQ(readSheet(path("partial.xlsx")).size(), 5u);
 }
 
@@ -437,4 +567,27 @@ TEST_F(InstrumentTest, TheReceiveBufferIsBounded) {
     // The next whole frame is taken.
     EXPECT_EQ(answer(record(1)), kAck);
     EXPECT_EQ(f().RecCount, 1);
+}
+
+// The bound counts line characters: a frame of 3,000 characters above 127
+// (6,000 bytes of the program's text) coming in parts is still taken whole.
+TEST_F(InstrumentTest, TheReceiveBufferBoundCountsLineCharacters) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    ASSERT_EQ(answer(kHeader), kAck);
+    f().Timer1.setEnabled(false); // the line stays open however long this takes
+    pty.send(std::string(1, history::STX) + "11,05," + std::string(900, '\xE9'));
+    for (int i = 0; i < 2; ++i) {
+        idle(30);
+        ASSERT_TRUE(waitFor([&] { return f().MSComm1.InBufferCount() == 0; }));
+        pty.send(std::string(900, '\xE9'));
+    }
+    idle(30);
+    ASSERT_TRUE(waitFor([&] { return f().MSComm1.InBufferCount() == 0; }));
+    ASSERT_GT(f().RxBuffer.size(), history::Form1::kRxBufferLimit); // in bytes of the program's text
+    pty.send(std::string(300, '\xE9') + ",0.25,N,0,4" + std::string(1, history::ETX));
+    EXPECT_EQ(fromProgram(1), kAck);
+    EXPECT_EQ(f().RecCount, 1);
+    ASSERT_EQ(f().List1.ListCount(), 2);
+    EXPECT_EQ(paramset::characterCount(std::string(f().HistRecords[1][2])), 3000);
 }

@@ -1,6 +1,9 @@
 // Plover's window: its controls, captions, fonts and accessible texts, its
 // fixed size, and the port file HISTPARAMS.DAT.
 #include "fixture.h"
+
+#include <cerrno>
+#include <cstring>
 #include "history/portfile.h"
 #include "tests/common/readonly_folder.h"
 
@@ -290,7 +293,11 @@ TEST_F(PloverTest, AnUnwritableFolderIsReportedAndTheProgramStillEnds) {
     f().cmdExit.press();
     EXPECT_TRUE(ended);
     ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
-    EXPECT_EQ(dialogs.last().text, "Error writing application file");
+    // The message names the system's reason (refused by the folder's rights or its immutable mark).
+    const std::string text = dialogs.last().text;
+    EXPECT_TRUE(text == std::string("Error writing application file: ") + std::strerror(EACCES) ||
+                text == std::string("Error writing application file: ") + std::strerror(EPERM))
+        << text;
     EXPECT_EQ(dialogs.last().title, platform::Dialogs::programTitle());
     EXPECT_EQ(dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(fileBytes(dir.filePath(kPortFile)), "\"2\"\r\n"); // the former file stays whole
