@@ -1,9 +1,6 @@
 // Plover's window: its controls, captions, fonts and accessible texts, its
 // fixed size, and the port file HISTPARAMS.DAT.
 #include "fixture.h"
-
-#include <cerrno>
-#include <cstring>
 #include "history/portfile.h"
 #include "tests/common/readonly_folder.h"
 
@@ -16,6 +13,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 using namespace history_test;
@@ -166,6 +166,21 @@ TEST_F(PloverTest, BoldButtonsAndAFixedPitchList) {
         EXPECT_TRUE(font.bold());
         EXPECT_DOUBLE_EQ(font.pointSizeF(), 9.75);
     }
+}
+
+// A record line wider than the list, followed by a short line (its power-up
+// mark), shows whole: the list scrolls sideways to its end.
+TEST_F(PloverTest, ALongRecordLineShowsWholeAndTheListScrollsSideways) {
+    f().Show();
+    received({"1Q12345", "11234567,123456,CUSTOMER-CODE-OF-MANY-CHARACTERS,123456789,GRS,0,5"});
+    QApplication::processEvents();
+    auto* w = qobject_cast<QListWidget*>(f().List1.widget());
+    ASSERT_EQ(w->count(), 3);
+    EXPECT_EQ(w->item(2)->text().toStdString(), "QM5275 Power UP");
+    const int textWidth = QFontMetrics(w->font()).horizontalAdvance(w->item(1)->text());
+    ASSERT_GT(textWidth, w->viewport()->width());
+    EXPECT_GE(w->visualItemRect(w->item(1)).width(), textWidth);
+    EXPECT_GE(w->horizontalScrollBar()->maximum() + w->viewport()->width(), textWidth);
 }
 
 TEST_F(PloverTest, ControlsStayInsideTheWindowAndApart) {
