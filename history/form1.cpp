@@ -301,6 +301,7 @@ void Form1::cmdRequest_Click() {
         if (transferring_ && MSComm1.PortOpen()) {
             AckChar = CAN;
             requestPending_ = true;
+            cancelPending_ = false;
             restartWatchdog();
             enableExchangeButtons(false);
             return;
@@ -319,7 +320,7 @@ void Form1::cmdRequest_Click() {
 
 void Form1::sendPendingRequest() {
     requestPending_ = false;
-    AckChar = ACK;
+    AckChar = cancelPending_ ? CAN : ACK;
     RxBuffer.clear();
     outcome_.start();
     try {
@@ -333,6 +334,7 @@ void Form1::sendPendingRequest() {
 
 void Form1::cmdCancel_Click() {
     AckChar = CAN;
+    if (requestPending_) cancelPending_ = true;
 }
 
 void Form1::MSComm1_OnComm() {

@@ -142,6 +142,7 @@ private:
     bool transferring_ = false;
     // REQUEST came while a history was on its way: the request goes out once the line is quiet.
     bool requestPending_ = false;
+    bool cancelPending_ = false; // CANCEL meanwhile: the new history's first frame is answered with CAN
     TransferOutcome outcome_;
     long long unreadable_ = 0; // records of the last transfer that could not be read
 };

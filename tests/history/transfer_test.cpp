@@ -279,6 +279,20 @@ TEST_F(InstrumentTest, AHistoryStoppedByTheCountStaysWholeWhenTheLineDrops) {
     EXPECT_EQ(readSheet(path("counted.xlsx")).size(), 4u);
 }
 
+// CANCEL while the new request waits for a quiet line stops the new history at its first frame.
+TEST_F(InstrumentTest, CancelWhileTheNewRequestWaitsStopsTheNewHistory) {
+    f().cmdRequest.press();
+    ASSERT_EQ(fromProgram(3), kRequest);
+    ASSERT_EQ(answer(kHeader), kAck);
+    f().cmdRequest.press();
+    f().cmdCancel.press();
+    EXPECT_EQ(fromProgram(3), kRequest);
+    EXPECT_EQ(answer("1S777"), kCan);
+    ASSERT_TRUE(closedByWatchdog());
+    EXPECT_EQ(listLines(), (std::vector<std::string>{"SN = 777  Model: Alder"}));
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
+}
+
 TEST_F(InstrumentTest, APortThatCannotBeOpenedSendsNothing) {
     testsupport::mapComPort(1, dir.filePath("no-such-device").toStdString());
     f().cmdRequest.press();
