@@ -8,8 +8,10 @@
 #include "tests/common/readonly_folder.h"
 
 #include <QFile>
+#include <optional>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace paramset;
@@ -120,7 +122,7 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
         SaveParamFile(path("old.QM"), m, e.ed);
     }
     ASSERT_EQ(e.dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
-    EXPECT_EQ(e.dialogs.last().text, "Error writing file");
+    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error writing file"));
     EXPECT_EQ(e.dialogs.last().title, platform::Dialogs::titleOf(""));
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
@@ -131,7 +133,7 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
 
 TEST_F(ParamFileTest, WriteIntoAMissingFolderReports) {
     SaveParamFile(path("nofolder/x.QM"), m, e.ed);
-    EXPECT_EQ(e.dialogs.last().text, "Error writing file");
+    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error writing file"));
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
 }
 
@@ -260,7 +262,7 @@ TEST_F(ParamFileTest, MissingFileLeavesTheTextsBlank) {
     e[Tx::txtSerial].setText("99");
     e[Tx::txtFillTime].setText("3");
     EXPECT_FALSE(LoadParamFile(path("none.QM"), m, e.ed));
-    EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error reading file"));
     EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
@@ -281,7 +283,7 @@ TEST_F(ParamFileTest, FieldsThatDoNotConvertStopTheLoad) {
         Module1 mm;
         writeBytes(dir.filePath("bad.QM"), withField(kLine1, c.field, c.text) + kLine2 + kLine3);
         EXPECT_FALSE(LoadParamFile(path("bad.QM"), mm, ed.ed)) << c.field << " " << c.text;
-        EXPECT_EQ(ed.dialogs.last().text, "Error reading file");
+        EXPECT_THAT(ed.dialogs.last().text, ::testing::StartsWith("Error reading file"));
         EXPECT_EQ(ed.StatusBar1.PanelText(1), "File Error");
         // What came before stays applied.
         if (c.field > 1) {
@@ -320,7 +322,7 @@ TEST_F(ParamFileTest, ValueBeyondItsScrollRangeStopsTheLoad) {
         writeBytes(dir.filePath("wide.QM"), lines[0] + lines[1] + lines[2]);
         EXPECT_FALSE(LoadParamFile(path("wide.QM"), mm, ed.ed)) << c.text;
         ASSERT_EQ(ed.dialogs.asked().size(), 1u) << c.text;
-        EXPECT_EQ(ed.dialogs.last().text, "Error reading file");
+        EXPECT_THAT(ed.dialogs.last().text, ::testing::StartsWith("Error reading file"));
         EXPECT_EQ(ed.StatusBar1.PanelText(1), "File Error");
         EXPECT_EQ(ed[c.box].Text(), c.text);
         EXPECT_EQ(ed[c.bar].Value(), barBefore) << c.text;
@@ -335,7 +337,7 @@ TEST_F(ParamFileTest, FlowDecimalsBeyondTheBarLeaveNoPartValuesToScale) {
     // Flow decimals 3 would scale the part's flows by 1000 with the bar at 0 decimals.
     writeBytes(dir.filePath("d3.QM"), withField(kLine1, 16, "3") + kLine2 + kLine3);
     EXPECT_FALSE(LoadParamFile(path("d3.QM"), m, e.ed));
-    EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error reading file"));
     EXPECT_EQ(e[Sc::scrFlowNumDecimals].Value(), 0);
     for (Tx t : {Tx::txtCompPos, Tx::txtCompNeg, Tx::txtLeakLimit, Tx::txtGrossLimit, Tx::txtCalLeak})
         EXPECT_EQ(e[t].Text(), "") << nameOf(t);
@@ -348,7 +350,7 @@ TEST_F(ParamFileTest, FlowDecimalsBeyondTheBarLeaveNoPartValuesToScale) {
 TEST_F(ParamFileTest, BadThirdLineKeepsLinesOneAndTwo) {
     writeBytes(dir.filePath("l3.QM"), std::string(kLine1) + kLine2 + "\"ON\",\"lots\",\"1\"\r\n");
     EXPECT_FALSE(LoadParamFile(path("l3.QM"), m, e.ed));
-    EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error reading file"));
     EXPECT_EQ(m.InstrumentVersion, "V7.3");
     EXPECT_TRUE(e.mnuSave.Enabled());
     EXPECT_EQ(e[Tx::txtCalOffset].Text(), "-25");
@@ -413,27 +415,43 @@ TEST_F(ParamFileTest, CommaLocaleReadsTheRegionalSeparator) {
     EXPECT_EQ(e[Sc::scrInitTime].Value(), 25);
 }
 
-TEST_F(ParamFileTest, ChoiceFieldsSelectTheFirstOptionOnlyOnTheExactWord) {
+// A choice selects the option whose word it is, exactly; any other text (a
+// blank, another case, another spacing) names no option and stops the load,
+// naming the file, its line and the parameter.
+TEST_F(ParamFileTest, ChoiceFieldsSelectOnlyTheirExactWords) {
     struct Case {
         int line;
         std::size_t field;
         const char* text;
-        Op selected;
+        std::optional<Op> selected; // nothing: the load stops
+        const char* caption = "";
     };
     const Case cases[] = {
-        {1, 1, "OFF", Op::optEPSOff},        {1, 1, "off", Op::optEPSOn},
-        {1, 1, "On", Op::optEPSOn},          {1, 1, "", Op::optEPSOn},
-        {1, 1, " OFF", Op::optEPSOn},        {1, 2, "N OPEN", Op::optDVNOpen},
-        {1, 2, "N  OPEN", Op::optDVNClosed}, {1, 3, "no", Op::optODYes},
-        {1, 12, "OPEN", Op::optFVOpen},      {1, 12, "Open", Op::optFVClosed},
-        {1, 13, "psi", Op::optPresKPA},      {1, 15, "CCM", Op::optFlowCCM},
-        {1, 15, "ccm", Op::optFlowLPM},      {1, 19, "OFF", Op::optRTCPromptOFF},
-        {2, 1, "1 SEC", Op::optTBSlow},      {2, 1, "1 sec", Op::optTBFast},
-        {2, 1, "", Op::optTBFast},           {2, 6, "Off", Op::optTCOn},
-        {2, 15, "CAL", Op::optZSCal},        {2, 15, "STAB", Op::optZSStab},
-        {2, 15, "OFFSET", Op::optZSOffset},  {2, 15, "cal", Op::optZSOffset},
-        {2, 15, "", Op::optZSOffset},        {2, 15, "Stab", Op::optZSOffset},
-        {3, 0, "OFF", Op::optIFCOff},        {3, 0, "of", Op::optIFCOn},
+        {1, 1, "OFF", Op::optEPSOff},
+        {1, 1, "ON", Op::optEPSOn},
+        {1, 1, "off", {}, "External Program Select"},
+        {1, 1, "", {}, "External Program Select"},
+        {1, 1, " OFF", {}, "External Program Select"},
+        {1, 2, "N OPEN", Op::optDVNOpen},
+        {1, 2, "N CLOSED", Op::optDVNClosed},
+        {1, 2, "n open", {}, "Drain Valve"},
+        {1, 2, "N  OPEN", {}, "Drain Valve"},
+        {1, 12, "Open", {}, "Cedar Fill Valve"},
+        {1, 13, "kPa", Op::optPresKPA},
+        {1, 13, "psi", {}, "Pressure - Engineering Units"},
+        {1, 15, "LPM", Op::optFlowLPM},
+        {2, 1, "1 SEC", Op::optTBSlow},
+        {2, 1, "0.1 SEC", Op::optTBFast},
+        {2, 1, "", {}, "Time Base"},
+        {2, 6, "ON", Op::optTCOn},
+        {2, 6, "off", {}, "Temperature Compensation"},
+        {2, 15, "CAL", Op::optZSCal},
+        {2, 15, "STAB", Op::optZSStab},
+        {2, 15, "OFFSET", Op::optZSOffset},
+        {2, 15, "", {}, "Zero Selection"},
+        {2, 15, "cal", {}, "Zero Selection"},
+        {3, 0, "ON", Op::optIFCOn},
+        {3, 0, "of", {}, "Initial Flow Check"},
     };
     for (const Case& c : cases) {
         std::string lines[3] = {kLine1, kLine2, kLine3};
@@ -449,8 +467,17 @@ TEST_F(ParamFileTest, ChoiceFieldsSelectTheFirstOptionOnlyOnTheExactWord) {
         writeBytes(dir.filePath("c.QM"), lines[0] + lines[1] + lines[2]);
         paramset_test::BareEditor ed;
         Module1 mm;
-        ASSERT_TRUE(LoadParamFile(path("c.QM"), mm, ed.ed))
-            << c.line << "." << c.field << " '" << c.text << "'";
-        EXPECT_TRUE(ed[c.selected].Value()) << c.line << "." << c.field << " '" << c.text << "'";
+        const bool read = LoadParamFile(path("c.QM"), mm, ed.ed);
+        const std::string where = std::to_string(c.line) + "." + std::to_string(c.field) + " '" + c.text + "'";
+        if (c.selected) {
+            ASSERT_TRUE(read) << where;
+            EXPECT_TRUE(ed[*c.selected].Value()) << where;
+            continue;
+        }
+        EXPECT_FALSE(read) << where;
+        EXPECT_THAT(ed.dialogs.last().text,
+                    ::testing::StartsWith("Error reading file\n\n" + path("c.QM") + ", line " +
+                                          std::to_string(c.line) + ": \"" + c.caption + "\""))
+            << where;
     }
 }

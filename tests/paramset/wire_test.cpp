@@ -144,13 +144,18 @@ TEST(EncodePartParam, EveryRuleOfTheTable) {
         EXPECT_EQ(EncodePartParam(outside, e.ed), "") << outside;
 }
 
-TEST(EncodePartParam, CommaDecimalLocaleReadsAndWritesTheComma) {
+// Under a decimal comma the texts may carry either separator; the line always
+// carries the instrument's ".".
+TEST(EncodePartParam, CommaDecimalLocaleReadsEitherSeparatorAndSendsThePoint) {
     LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
     const PartCase cases[] = {
         {"0.1 SEC", 4, Tx::txtFillTime, "1,5", "15"},
-        {"0.1 SEC", 3, Tx::txtCompTime, "0,05", "0,5"},
-        {"0.1 SEC", 4, Tx::txtFillTime, "1.5", ""}, // "." is no decimal separator here
-        {"0.1 SEC", 10, Tx::txtCompPos, "12,5", "12,5"},
+        {"0.1 SEC", 3, Tx::txtCompTime, "0,05", "0.5"},
+        {"0.1 SEC", 4, Tx::txtFillTime, "1.5", "15"}, // as the instrument wrote it
+        {"0.1 SEC", 10, Tx::txtCompPos, "12,5", "12.5"},
+        {"0.1 SEC", 10, Tx::txtCompPos, "0.10", "0.10"},
+        {"1 SEC", 4, Tx::txtFillTime, "2,5", "2.5"},
+        {"0.1 SEC", 22, Tx::txtFlowFactor, "1,0", "1.0"},
     };
     BareEditor e;
     for (const PartCase& c : cases) {
@@ -240,7 +245,20 @@ TEST(RecordSendable, RefusesWhatCannotBeEncodedInItsField) {
         {Tx::txtCalOffset, "-123456", false},
         {Tx::txtFlowZero, "2.5", true},
         {Tx::txtCustCode, "12\u20AC", false}, // the euro sign has no byte on the line
-        {Tx::txtCustCode, "abc", true},       // a code is sent as it stands
+        {Tx::txtCustCode, "abc", false},      // the instrument's customer codes are digits
+        {Tx::txtCustCode, "1e5", false},
+        {Tx::txtCustCode, "123456", true},
+        // Only the form of the instrument's own numbers: digits, one ".", "-" for Zero Offset.
+        {Tx::txtPresHiLim, " 75", false},
+        {Tx::txtPresHiLim, "+75", false},
+        {Tx::txtPresHiLim, "1e1", false},
+        {Tx::txtPresHiLim, "7.5", true},
+        {Tx::txtPresHiLim, "7.5.1", false},
+        {Tx::txtPresHiLim, "-7", false},
+        {Tx::txtInitLimit, "1e2", false},
+        {Tx::txtInitTime, "1e1", false},
+        {Tx::txtCalOffset, "-25", true},
+        {Tx::txtCalOffset, "2-5", false},
         {Tx::txtFillTime, "100000", false},   // a million tenths do not fit
         {Tx::txtFillTime, "99999", true},     // 999990 tenths do
         {Tx::txtFCDelay, "OFF", true},
@@ -258,6 +276,10 @@ TEST(RecordSendable, RefusesWhatCannotBeEncodedInItsField) {
     EXPECT_FALSE(RecordSendable(Set::Part, 30, e.ed));
     EXPECT_TRUE(PartNumberSendable("5"));
     EXPECT_TRUE(PartNumberSendable("32"));
+    EXPECT_TRUE(PartNumberSendable("01"));
+    // Only the instrument's parts 01 to 32.
+    for (const char* outside : {"99", "33", "00", "0", "-1", "1e", " 5"})
+        EXPECT_FALSE(PartNumberSendable(outside)) << outside;
     EXPECT_FALSE(PartNumberSendable("123"));
     EXPECT_FALSE(PartNumberSendable("ab"));
     EXPECT_FALSE(PartNumberSendable(""));

@@ -157,14 +157,16 @@ TEST_F(LineTest, FramesAreCutFromTheLineWhereverTheyFall) {
     EXPECT_EQ(f().txtSerial.Text(), "1234");
     EXPECT_TRUE(f().RxBuffer.empty()); // what followed the ETX is dropped
 
-    // An ETX before the first STX discards the input and closes the port.
+    // A stray ETX before the first STX goes with what came before it; the reply is still read.
     f().cmdSDUpload.press();
     read(3);
     reply(ETX + "zz" + STX);
+    ASSERT_TRUE(until([&] { return f().RxBuffer == "zz" + STX; }));
+    EXPECT_TRUE(f().MSComm1.PortOpen());
+    reply(body.substr(1));
     ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
-    EXPECT_TRUE(f().RxBuffer.empty());
-    EXPECT_EQ(status(), "");
-    EXPECT_EQ(f().txtSerial.Text(), "");
+    EXPECT_EQ(status(), "SUCCESS");
+    EXPECT_EQ(f().txtSerial.Text(), "1234");
 }
 
 TEST_F(LineTest, UnknownAndCompletionFrames) {
@@ -356,9 +358,11 @@ TEST_F(LineTest, SystemDownloadSendsEveryRecordAfterTheAckOfTheOneBefore) {
             EXPECT_EQ(drain(30), "") << "record " << i << " came before its ACK";
             reply(ACK);
         }
-        ASSERT_TRUE(until([&] { return f().cmdSDUpload.Enabled(); }));
         EXPECT_EQ(drain(100), ""); // nothing after the last
+        // The port waits a little for the completion frame; the upload comes back with the exchange's end.
         EXPECT_TRUE(f().MSComm1.PortOpen());
+        EXPECT_TRUE(f().CompletionTimer.Enabled());
+        EXPECT_FALSE(f().cmdSDUpload.Enabled());
         for (std::size_t i = 0; i < count; ++i) {
             EXPECT_EQ(records[i].substr(0, 2), STX + "4");
             EXPECT_EQ(records[i].substr(8, 2), paramset::ZeroPad(std::to_string(i), 2));
@@ -373,6 +377,8 @@ TEST_F(LineTest, SystemDownloadSendsEveryRecordAfterTheAckOfTheOneBefore) {
         reply(frame("4"));
         ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
         EXPECT_EQ(status(), "System Download successfully completed");
+        EXPECT_TRUE(f().cmdSDUpload.Enabled());
+        EXPECT_FALSE(f().CompletionTimer.Enabled());
     }
 }
 
@@ -386,7 +392,6 @@ TEST_F(LineTest, PartDownloadCarriesThePartNumberAndTheWorkedRecord) {
         records.push_back(read(17));
         reply(ACK);
     }
-    ASSERT_TRUE(until([&] { return f().cmdPartUpload.Enabled(); }));
     EXPECT_EQ(drain(100), "");
     EXPECT_EQ(records[9], STX + "500150003090552" + ETX); // Flow Zero 1500 of part 3
     EXPECT_EQ(records[4].substr(2, 6), "000015");         // Fill Time 1.5 s in tenths
@@ -398,6 +403,10 @@ TEST_F(LineTest, PartDownloadCarriesThePartNumberAndTheWorkedRecord) {
     drain(150);
     EXPECT_TRUE(f().MSComm1.PortOpen());
     EXPECT_TRUE(f().RxBuffer.empty());
+    // The wait for a completion frame ends it all the same.
+    ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
+    EXPECT_EQ(status(), "Part Download successfully completed");
+    EXPECT_TRUE(f().cmdPartUpload.Enabled());
 }
 
 TEST_F(LineTest, V73PartDownloadSendsThirtyRecords) {
