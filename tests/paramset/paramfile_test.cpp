@@ -122,7 +122,9 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
         SaveParamFile(path("old.QM"), m, e.ed);
     }
     ASSERT_EQ(e.dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
-    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error writing file"));
+    // The message, then the path and the system's reason.
+    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error writing file\n\n" + path("old.QM") + ": "));
+    EXPECT_GT(e.dialogs.last().text.size(), ("Error writing file\n\n" + path("old.QM") + ": ").size());
     EXPECT_EQ(e.dialogs.last().title, platform::Dialogs::titleOf(""));
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
@@ -133,7 +135,7 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
 
 TEST_F(ParamFileTest, WriteIntoAMissingFolderReports) {
     SaveParamFile(path("nofolder/x.QM"), m, e.ed);
-    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error writing file"));
+    EXPECT_EQ(e.dialogs.last().text, "Error writing file\n\n" + path("nofolder/x.QM") + ": No such file or directory");
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
 }
 
@@ -262,7 +264,7 @@ TEST_F(ParamFileTest, MissingFileLeavesTheTextsBlank) {
     e[Tx::txtSerial].setText("99");
     e[Tx::txtFillTime].setText("3");
     EXPECT_FALSE(LoadParamFile(path("none.QM"), m, e.ed));
-    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error reading file"));
+    EXPECT_EQ(e.dialogs.last().text, "Error reading file\n\n" + path("none.QM") + ": No such file or directory");
     EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");

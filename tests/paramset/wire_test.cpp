@@ -6,11 +6,16 @@
 #include "platform/failure.h"
 #include "platform/numbers.h"
 
+#include "tests/common/file_bytes.h"
+#include "platform/files.h"
+
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace paramset;
 using paramset_test::BareEditor;
+using testsupport::writeBytes;
 
 namespace {
 
@@ -297,8 +302,12 @@ TEST(DownloadRecord, AChecksumWiderThanItsFieldFails) {
 struct MonthCase {
     QLocale locale;
     const char* name;
-    std::vector<std::string> months;
+    std::vector<std::string> months; // the regional abbreviations (the default file name's)
+    bool englishClock = false;       // the clock keeps the English names
 };
+
+const std::vector<std::string> kEnglish = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 class MonthNames : public ::testing::TestWithParam<MonthCase> {};
 
@@ -309,14 +318,29 @@ TEST_P(MonthNames, ClockTextFileNameAndReaderAgree) {
     e.cmbParts.AddItem("05");
     e.cmbParts.setText("05");
     e[Tx::txtSerial].setText("1234");
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("clock.QM").toStdString();
     for (int m = 1; m <= 12; ++m) {
         const std::string& name = c.months[static_cast<std::size_t>(m - 1)];
+        const std::string& clockName = c.englishClock ? kEnglish[static_cast<std::size_t>(m - 1)] : name;
         EXPECT_EQ(platform::monthAbbreviation(m), name) << c.name << " " << m;
         const std::string text = ClockText({2007, m, 21, 17, 5});
-        EXPECT_EQ(text, name + " 21,2007 17:05") << c.name;
+        EXPECT_EQ(text, clockName + " 21,2007 17:05") << c.name;
         EXPECT_EQ(MakeDefaultFileName(e.ed, {2007, m, 21, 17, 5}), "QM5275_05_1234_21" + name + "07.QM");
-        // The wire encoding reads every such text back.
+        // The clock as the older program wrote it (the regional name) reads as well.
+        ASSERT_TRUE(ReadClockText(name + " 21,2007 17:05")) << name;
+        EXPECT_EQ(ReadClockText(name + " 21,2007 17:05")->month, m) << name;
+        // The wire encoding reads every such text back, also after the file took it and gave it back.
         e[Tx::txtTime].setText(text);
+        const std::string line1 = FileLine(1, e.ed);
+        writeBytes(QString::fromStdString(file), platform::toSingleByte(line1));
+        platform::FieldReader reader = platform::FieldReader::fromFile(file);
+        for (int pos = 0; pos < 21; ++pos)
+            (void)reader.next();
+        e[Tx::txtTime].setText(reader.next());
+        EXPECT_EQ(e[Tx::txtTime].Text(), text) << c.name;
+        for (int piece = 19; piece <= 23; ++piece)
+            EXPECT_TRUE(RecordSendable(Set::System, piece, e.ed)) << text << " record " << piece;
         EXPECT_EQ(EncodeSysParam(19, e.ed), "2007") << text;
         EXPECT_EQ(EncodeSysParam(20, e.ed), ZeroPad(std::to_string(m), 2)) << text;
         EXPECT_EQ(EncodeSysParam(21, e.ed), "21") << text;
@@ -352,7 +376,17 @@ INSTANTIATE_TEST_SUITE_P(
         MonthCase{
             QLocale(QLocale::French, QLocale::France),
             "fr_FR",
-            {"janv", "févr", "mars", "avr", "mai", "juin", "juil", "août", "sept", "oct", "nov", "déc"}}),
+            {"janv", "févr", "mars", "avr", "mai", "juin", "juil", "août", "sept", "oct", "nov", "déc"}},
+        // Names beyond one byte a character, and names with a blank: the clock keeps English.
+        MonthCase{QLocale(QLocale::Japanese, QLocale::Japan),
+                  "ja_JP",
+                  {"1月", "2月", "3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月"},
+                  true},
+        MonthCase{QLocale(QLocale::Vietnamese, QLocale::Vietnam),
+                  "vi_VN",
+                  {"thg 1", "thg 2", "thg 3", "thg 4", "thg 5", "thg 6", "thg 7", "thg 8", "thg 9", "thg 10",
+                   "thg 11", "thg 12"},
+                  true}),
     [](const ::testing::TestParamInfo<MonthCase>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- clock range

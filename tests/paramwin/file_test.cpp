@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include "fixture.h"
 #include "paramset/catalogue.h"
 #include "paramset/settings.h"
@@ -147,6 +148,22 @@ TEST_F(FileCommands, UnreadableFileIsNoCurrentFile) {
     EXPECT_EQ(fileBytes(dir.filePath("broken.QM")), "\"1234\",\"OFF\"\r\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("missing.QM")));
     EXPECT_EQ(dialogs.asked().size(), 0u);
+}
+
+// Something that is not a regular file (a pipe named like a parameter file)
+// is refused at once, with the reason, instead of the window waiting on it;
+// after it Save is not offered.
+TEST_F(FileCommands, APipeIsRefusedAtOnce) {
+    openFile(standardFile());
+    ASSERT_TRUE(f().mnuSave.Enabled());
+    const std::string fifo = path("x.QM");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    openFile(fifo);
+    EXPECT_EQ(dialogs.last().text, "Error reading file\n\n" + fifo + ": not a regular file");
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
+    EXPECT_EQ(f().StatusBar1.PanelText(3), "");
+    EXPECT_FALSE(f().mnuSave.Enabled());
+    EXPECT_FALSE(f().Toolbar1.ButtonEnabled("save"));
 }
 
 TEST_F(FileCommands, SaveWithoutACurrentFileDoesNothing) {
