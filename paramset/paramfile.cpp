@@ -36,21 +36,6 @@ Op optionFor(const ParameterRow& row, const std::string& text) {
     throw BadField("\"" + std::string(row.caption) + "\" is \"" + text + "\", none of " + words);
 }
 
-bool isNumber(Kind kind) {
-    switch (kind) {
-    case Kind::Delay:
-    case Kind::Time:
-    case Kind::TimeOrOff:
-    case Kind::Flow:
-    case Kind::Pressure:
-    case Kind::Tenths:
-    case Kind::Whole:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A number of the file in the editor's regional form: files carry "." (this
 // program writes it everywhere) or "," (older files written on a PC with a
 // decimal comma); a text with more than one of them stays as it is.
@@ -90,7 +75,7 @@ int scrollValueOf(const ParameterRow& row, const std::string& text, const std::s
 // One field: the text into its box, then its option or scroll bar.
 void applyField(const ParameterRow& row, const std::string& fileText, const std::string& timeBase,
                 const Module1& m, const EditorControls& ed) {
-    const std::string text = isNumber(row.kind) ? regionalNumber(fileText) : fileText;
+    const std::string text = holdsNumber(row.kind) ? regionalNumber(fileText) : fileText;
     ed[row.box].setText(text);
     if (row.kind == Kind::Choice) {
         ed[optionFor(row, text)].setValue(true);
@@ -186,7 +171,7 @@ std::string FileLine(int line, const EditorControls& ed) {
         const ParameterRow* row = rowAt(line, pos);
         std::string text = row ? ed[row->box].Text() : ed.cmbParts->Text();
         // Numbers in one form that every installation reads: ".", whatever the regional separator.
-        if (row && isNumber(row->kind))
+        if (row && holdsNumber(row->kind))
             text = platform::withDecimalSeparator(text, platform::regionalDecimalSeparator(), '.');
         out += platform::quoted(fileText(std::move(text)));
     }

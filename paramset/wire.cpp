@@ -52,19 +52,8 @@ std::string encode(Set set, int number, const EditorControls& ed) {
 // Whether the text must read as a number: a time in either base, a delay
 // that is not "OFF", and the numeric rows that are sent unchanged.
 bool needsNumber(const ParameterRow& row, const std::string& text) {
-    switch (row.kind) {
-    case Kind::Delay:
-    case Kind::TimeOrOff:
-        return text != "OFF";
-    case Kind::Time:
-    case Kind::Flow:
-    case Kind::Pressure:
-    case Kind::Tenths:
-    case Kind::Whole:
-        return true;
-    default:
-        return false;
-    }
+    if (row.kind == Kind::Delay || row.kind == Kind::TimeOrOff) return text != "OFF";
+    return holdsNumber(row.kind);
 }
 
 bool readsAsNumber(std::string_view text) {

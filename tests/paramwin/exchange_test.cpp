@@ -196,13 +196,25 @@ TEST_F(ExchangeTest, ExitWithoutADownloadAsksNothing) {
 TEST_F(ExchangeTest, AStrayAckBeforeAnUploadReplyIsDropped) {
     f().cmdSDUpload.press();
     read(3);
+    reply(ACK + frame(systemBody(false))); // in one receive event
+    ASSERT_TRUE(until([&] { return !f().exchange().running(); }));
+    EXPECT_EQ(status(), "SUCCESS");
+    EXPECT_EQ(f().txtSerial.Text(), "1234");
+    EXPECT_EQ(drain(50), ""); // no download record
+    // Also after a download, whose last record an ACK answered before.
+    uploadPart("03", false);
+    f().cmdPartDnload.press();
+    acknowledge(28);
+    reply(frame("5"));
+    ASSERT_TRUE(until([&] { return !f().exchange().running(); }));
+    f().cmdSDUpload.press();
+    read(3);
     reply(ACK);
     drain(50);
     reply(frame(systemBody(false)));
     ASSERT_TRUE(until([&] { return !f().exchange().running(); }));
     EXPECT_EQ(status(), "SUCCESS");
-    EXPECT_EQ(f().txtSerial.Text(), "1234");
-    EXPECT_EQ(drain(50), ""); // no download record
+    EXPECT_EQ(drain(50), "");
     // A NAK refuses the request: the message, the port closed.
     f().cmdSDUpload.press();
     read(3);
