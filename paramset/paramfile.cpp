@@ -40,7 +40,8 @@ Op optionFor(const ParameterRow& row, const std::string& text) {
 // program writes it everywhere) or "," (older files written on a PC with a
 // decimal comma); a text with more than one of them stays as it is.
 std::string regionalNumber(const std::string& text) {
-    if (std::count_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; }) != 1) return text;
+    if (std::count_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; }) != 1)
+        return text;
     const char sep = platform::regionalDecimalSeparator();
     return platform::withDecimalSeparator(platform::withDecimalSeparator(text, ',', sep), '.', sep);
 }
@@ -86,7 +87,8 @@ void applyField(const ParameterRow& row, const std::string& fileText, const std:
         try {
             value = scrollValueOf(row, text, timeBase, m);
         } catch (const Failure&) {
-            throw BadField("\"" + std::string(row.caption) + "\" is \"" + fileText + "\", which cannot be read");
+            throw BadField("\"" + std::string(row.caption) + "\" is \"" + fileText +
+                           "\", which cannot be read");
         }
         try {
             ed[row.scroll->bar].setValue(value);

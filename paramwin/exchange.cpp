@@ -11,7 +11,8 @@ void Exchange::add(Entry entry) {
 }
 
 void Exchange::guard(platform::CommandButton& button) {
-    add({&button, [&button] { return button.Enabled(); }, [&button](bool on) { button.setEnabled(on); }, true});
+    add({&button, [&button] { return button.Enabled(); }, [&button](bool on) { button.setEnabled(on); },
+         true});
 }
 
 void Exchange::guard(platform::MenuItem& item) {
@@ -28,7 +29,8 @@ void Exchange::unguard(const platform::CommandButton& button) {
 }
 
 void Exchange::setEnabled(platform::CommandButton& button, bool on) {
-    const auto e = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.id == &button; });
+    const auto e =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.id == &button; });
     if (e != entries_.end() && running()) {
         e->wanted = on;
         return;

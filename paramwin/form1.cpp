@@ -319,10 +319,10 @@ void Form1::Form_QueryUnload(bool& cancel) {
     if (exchange_.kind() != Exchange::Kind::Download) return;
     const int total = (DnldCmd == "5" ? m_.LastPartParam : m_.LastSysParam) + 1;
     const int sent = std::min<int>(DnldIndex, total);
-    const platform::Answer a = dialogs_.messageBox(
-        "A download to the QM5275 is running: " + std::to_string(sent) + " of " + std::to_string(total) +
-            " records have been sent.\rExit all the same?",
-        platform::Buttons::YesNo, platform::Icon::Exclamation, "", 2);
+    const platform::Answer a =
+        dialogs_.messageBox("A download to the QM5275 is running: " + std::to_string(sent) + " of " +
+                                std::to_string(total) + " records have been sent.\rExit all the same?",
+                            platform::Buttons::YesNo, platform::Icon::Exclamation, "", 2);
     cancel = a != platform::Answer::Yes;
 }
 

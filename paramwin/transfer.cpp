@@ -55,7 +55,8 @@ std::string Form1::downloadProgress() const {
     if (DnldIndex >= total) return "The QM5275 had accepted all " + std::to_string(total) + " records.";
     // The record on its way is the one before DnldIndex; the ones before it were accepted.
     const int at = std::max(0, DnldIndex - 1);
-    const paramset::ParameterRow* row = paramset::rowOfWire(system ? paramset::Set::System : paramset::Set::Part, at);
+    const paramset::ParameterRow* row =
+        paramset::rowOfWire(system ? paramset::Set::System : paramset::Set::Part, at);
     return "The download stopped at \"" + std::string(row ? row->caption : "") + "\" (record " +
            std::to_string(at) + "); the QM5275 had accepted " + std::to_string(at) + " of " +
            std::to_string(total) + " records.";

@@ -1,18 +1,18 @@
-#include "tests/common/sample_param_file.h"
-#include "tests/common/file_bytes.h"
 #include "bare_editor.h"
 #include "paramset/paramfile.h"
 #include "paramset/settings.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "tests/common/file_bytes.h"
 #include "tests/common/readonly_folder.h"
+#include "tests/common/sample_param_file.h"
 
 #include <QFile>
-#include <optional>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace paramset;
 using platform::ScriptedDialogs;
@@ -123,7 +123,8 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
     }
     ASSERT_EQ(e.dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
     // The message, then the path and the system's reason.
-    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error writing file\n\n" + path("old.QM") + ": "));
+    EXPECT_THAT(e.dialogs.last().text,
+                ::testing::StartsWith("Error writing file\n\n" + path("old.QM") + ": "));
     EXPECT_GT(e.dialogs.last().text.size(), ("Error writing file\n\n" + path("old.QM") + ": ").size());
     EXPECT_EQ(e.dialogs.last().title, platform::Dialogs::titleOf(""));
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
@@ -135,7 +136,8 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
 
 TEST_F(ParamFileTest, WriteIntoAMissingFolderReports) {
     SaveParamFile(path("nofolder/x.QM"), m, e.ed);
-    EXPECT_EQ(e.dialogs.last().text, "Error writing file\n\n" + path("nofolder/x.QM") + ": No such file or directory");
+    EXPECT_EQ(e.dialogs.last().text,
+              "Error writing file\n\n" + path("nofolder/x.QM") + ": No such file or directory");
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
 }
 
@@ -264,7 +266,8 @@ TEST_F(ParamFileTest, MissingFileLeavesTheTextsBlank) {
     e[Tx::txtSerial].setText("99");
     e[Tx::txtFillTime].setText("3");
     EXPECT_FALSE(LoadParamFile(path("none.QM"), m, e.ed));
-    EXPECT_EQ(e.dialogs.last().text, "Error reading file\n\n" + path("none.QM") + ": No such file or directory");
+    EXPECT_EQ(e.dialogs.last().text,
+              "Error reading file\n\n" + path("none.QM") + ": No such file or directory");
     EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
@@ -307,11 +310,11 @@ TEST_F(ParamFileTest, ValueBeyondItsScrollRangeStopsTheLoad) {
         Tx next; // the box the following field would fill
     };
     const Case cases[] = {
-        {1, 10, "5", Sc::scrRS232, Tx::txtRS232, Tx::txtFCDelayStat},            // 50 above 40
-        {1, 0, "12345", Sc::scrSerial, Tx::txtSerial, Tx::txtEPS},               // above 10000
+        {1, 10, "5", Sc::scrRS232, Tx::txtRS232, Tx::txtFCDelayStat},                     // 50 above 40
+        {1, 0, "12345", Sc::scrSerial, Tx::txtSerial, Tx::txtEPS},                        // above 10000
         {1, 16, "3", Sc::scrFlowNumDecimals, Tx::txtFlowNumDecimals, Tx::txtNumLeakRdgs}, // 30 above 20
-        {1, 17, "4", Sc::scrNumLeakRdgs, Tx::txtNumLeakRdgs, Tx::txtErrFlash},   // below 5
-        {2, 12, "120", Sc::scrLeakLimit, Tx::txtLeakLimit, Tx::txtGrossLimit},   // 1200 with one decimal
+        {1, 17, "4", Sc::scrNumLeakRdgs, Tx::txtNumLeakRdgs, Tx::txtErrFlash},            // below 5
+        {2, 12, "120", Sc::scrLeakLimit, Tx::txtLeakLimit, Tx::txtGrossLimit}, // 1200 with one decimal
         {2, 26, "-1", Sc::scrPresDecay, Tx::txtPresDecay, Tx::txtCustCode},
         {3, 1, "150", Sc::scrInitLimit, Tx::txtInitLimit, Tx::txtInitTime},
     };
@@ -470,7 +473,8 @@ TEST_F(ParamFileTest, ChoiceFieldsSelectOnlyTheirExactWords) {
         paramset_test::BareEditor ed;
         Module1 mm;
         const bool read = LoadParamFile(path("c.QM"), mm, ed.ed);
-        const std::string where = std::to_string(c.line) + "." + std::to_string(c.field) + " '" + c.text + "'";
+        const std::string where =
+            std::to_string(c.line) + "." + std::to_string(c.field) + " '" + c.text + "'";
         if (c.selected) {
             ASSERT_TRUE(read) << where;
             EXPECT_TRUE(ed[*c.selected].Value()) << where;

@@ -6,8 +6,8 @@
 #include "platform/failure.h"
 #include "platform/numbers.h"
 
-#include "tests/common/file_bytes.h"
 #include "platform/files.h"
+#include "tests/common/file_bytes.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -154,13 +154,10 @@ TEST(EncodePartParam, EveryRuleOfTheTable) {
 TEST(EncodePartParam, CommaDecimalLocaleReadsEitherSeparatorAndSendsThePoint) {
     LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
     const PartCase cases[] = {
-        {"0.1 SEC", 4, Tx::txtFillTime, "1,5", "15"},
-        {"0.1 SEC", 3, Tx::txtCompTime, "0,05", "0.5"},
+        {"0.1 SEC", 4, Tx::txtFillTime, "1,5", "15"},    {"0.1 SEC", 3, Tx::txtCompTime, "0,05", "0.5"},
         {"0.1 SEC", 4, Tx::txtFillTime, "1.5", "15"}, // as the instrument wrote it
-        {"0.1 SEC", 10, Tx::txtCompPos, "12,5", "12.5"},
-        {"0.1 SEC", 10, Tx::txtCompPos, "0.10", "0.10"},
-        {"1 SEC", 4, Tx::txtFillTime, "2,5", "2.5"},
-        {"0.1 SEC", 22, Tx::txtFlowFactor, "1,0", "1.0"},
+        {"0.1 SEC", 10, Tx::txtCompPos, "12,5", "12.5"}, {"0.1 SEC", 10, Tx::txtCompPos, "0.10", "0.10"},
+        {"1 SEC", 4, Tx::txtFillTime, "2,5", "2.5"},     {"0.1 SEC", 22, Tx::txtFlowFactor, "1,0", "1.0"},
     };
     BareEditor e;
     for (const PartCase& c : cases) {
@@ -264,8 +261,8 @@ TEST(RecordSendable, RefusesWhatCannotBeEncodedInItsField) {
         {Tx::txtInitTime, "1e1", false},
         {Tx::txtCalOffset, "-25", true},
         {Tx::txtCalOffset, "2-5", false},
-        {Tx::txtFillTime, "100000", false},   // a million tenths do not fit
-        {Tx::txtFillTime, "99999", true},     // 999990 tenths do
+        {Tx::txtFillTime, "100000", false}, // a million tenths do not fit
+        {Tx::txtFillTime, "99999", true},   // 999990 tenths do
         {Tx::txtFCDelay, "OFF", true},
     };
     for (const Case& c : cases) {
@@ -393,8 +390,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InstrumentClock, CountsOf2To31AndMoreReadAs64Bit) {
     const std::pair<const char*, const char*> cases[] = {
-        {"2147483647", "Jan 19,2072 03:14"}, {"2147483648", "Jan 19,2072 03:14"},
-        {"2398377600", "Jan 01,2080 00:00"}, {"3029529540", "Dec 31,2099 23:59"},
+        {"2147483647", "Jan 19,2072 03:14"},
+        {"2147483648", "Jan 19,2072 03:14"},
+        {"2398377600", "Jan 01,2080 00:00"},
+        {"3029529540", "Dec 31,2099 23:59"},
     };
     for (auto [n, text] : cases)
         EXPECT_EQ(SecondsToDateTime(n), text) << n;

@@ -1,8 +1,8 @@
-#include <gmock/gmock.h>
-#include <sys/stat.h>
 #include "fixture.h"
 #include "paramset/catalogue.h"
 #include "paramset/settings.h"
+#include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <map>
@@ -268,8 +268,8 @@ TEST_F(FileCommands, ATimeBaseThatIsNeitherOfItsWordsStopsTheLoad) {
     writeBytes(dir.filePath("tb.QM"), std::string(kLine1) + l2 + kLine3);
     openFile(path("tb.QM"));
     EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
-    EXPECT_EQ(dialogs.last().text,
-              "Error reading file\n\n" + path("tb.QM") + ", line 2: \"Time Base\" is \"1 sec\", none of 1 SEC, 0.1 SEC");
+    EXPECT_EQ(dialogs.last().text, "Error reading file\n\n" + path("tb.QM") +
+                                       ", line 2: \"Time Base\" is \"1 sec\", none of 1 SEC, 0.1 SEC");
     EXPECT_FALSE(f().optTBFast.Value() || f().optTBSlow.Value());
     EXPECT_EQ(f().txtCompTime.Text(), "");
     EXPECT_FALSE(f().cmdPartDnload.Enabled());
@@ -349,8 +349,8 @@ TEST_F(FileCommands, FlowDecimalsBeyondTheBarLeaveNoPartValueToMisscale) {
         EXPECT_THAT(dialogs.last().text, ::testing::StartsWith("Error reading file")) << afterAGoodFile;
         EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
         EXPECT_EQ(f().scrFlowNumDecimals.Value(), afterAGoodFile ? 10 : 0);
-        for (const platform::TextBox* t : {&f().txtCompPos, &f().txtLeakLimit, &f().txtGrossLimit,
-                                           &f().txtCalLeak, &f().txtNumLeakRdgs})
+        for (const platform::TextBox* t :
+             {&f().txtCompPos, &f().txtLeakLimit, &f().txtGrossLimit, &f().txtCalLeak, &f().txtNumLeakRdgs})
             EXPECT_EQ(t->Text(), "") << afterAGoodFile;
         // The part editor cannot be reached until an upload or a file sets the decimals again.
         EXPECT_FALSE(f().SSTab1.TabEnabled(1)) << afterAGoodFile;

@@ -278,7 +278,8 @@ TEST_P(LostPort, IsReportedAndFreesThePort) {
     EXPECT_EQ(dialogs.last().text.find("The download stopped at") != std::string::npos, when == "download")
         << dialogs.last().text;
     if (when == "download")
-        EXPECT_NE(dialogs.last().text.find("\"Calibration Protect\" (record 3); the QM5275 had accepted 3 of 25 records."),
+        EXPECT_NE(dialogs.last().text.find(
+                      "\"Calibration Protect\" (record 3); the QM5275 had accepted 3 of 25 records."),
                   std::string::npos)
             << dialogs.last().text;
     EXPECT_TRUE(f().mnuOpen.Enabled());
@@ -640,10 +641,12 @@ TEST_F(LineTest, UnderADecimalCommaTheLineCarriesThePoint) {
 // whose temperature factor of 20 bounds them below 5, a part with 9.0 and 8.0
 // and a factor of 0.5 shows 9 and 8.
 TEST_F(LineTest, APartUploadHoldsTheCompValuesWithinItsOwnLimits) {
-    auto body = [](const std::string& part, const char* compPos, const char* compNeg, const char* tempFactor) {
+    auto body = [](const std::string& part, const char* compPos, const char* compNeg,
+                   const char* tempFactor) {
         const std::vector<std::string> fields = {
-            "3" + part, "110", "10", "15", "50", "50", "8", "20", "1500", compPos, compNeg, "3.5", "4.5", "5.5",
-            "0.5",      tempFactor, "10", "20", "30", "40", "5", "1.5", "50", "9.5", "7", "123456", "-25"};
+            "3" + part, "110",   "10",  "15",  "50",  "50",  "8",        "20",     "1500",
+            compPos,    compNeg, "3.5", "4.5", "5.5", "0.5", tempFactor, "10",     "20",
+            "30",       "40",    "5",   "1.5", "50",  "9.5", "7",        "123456", "-25"};
         std::string b;
         for (const std::string& f : fields)
             b += f + ",";
