@@ -420,6 +420,36 @@ TEST_F(ParamFileTest, CommaLocaleReadsTheRegionalSeparator) {
     EXPECT_EQ(e[Sc::scrInitTime].Value(), 25);
 }
 
+// Files of this program carry "."; files the older program wrote on a PC
+// with a decimal comma carry ",". Both read the same under either setting,
+// and what is written again carries "." whatever the setting.
+TEST_F(ParamFileTest, EitherSeparatorReadsUnderEverySettingAndThePointIsWritten) {
+    std::string c1 = kLine1, c2 = kLine2, c3 = kLine3;
+    for (std::string* s : {&c1, &c2, &c3})
+        for (char& c : *s)
+            if (c == '.') c = ',';
+    c2.replace(c2.find("\"0,1 SEC\""), 9, "\"0.1 SEC\"");
+    writeBytes(dir.filePath("comma.QM"), c1 + c2 + c3);
+    writeBytes(dir.filePath("point.QM"), std::string(kLine1) + kLine2 + kLine3);
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        for (const char* file : {"comma.QM", "point.QM"}) {
+            platform::setRegionalLocale(locale);
+            paramset_test::BareEditor ed;
+            Module1 mm;
+            const bool ok = LoadParamFile(path(file), mm, ed.ed);
+            const std::string where = locale.name().toStdString() + " " + file;
+            ASSERT_TRUE(ok) << where << ": " << (ed.dialogs.asked().empty() ? "" : ed.dialogs.last().text);
+            EXPECT_EQ(ed[Sc::scrDrnVlvDelay].Value(), 25) << where;
+            EXPECT_EQ(ed[Sc::scrFlowFactor].Value(), 257) << where;
+            EXPECT_EQ(ed[Sc::scrInitTime].Value(), 25) << where;
+            SaveParamFile(path("again.QM"), mm, ed.ed);
+            platform::resetRegionalLocale();
+            EXPECT_EQ(fileBytes(dir.filePath("again.QM")), std::string(kLine1) + kLine2 + kLine3) << where;
+        }
+    }
+}
+
 // A choice selects the option whose word it is, exactly; any other text (a
 // blank, another case, another spacing) names no option and stops the load,
 // naming the file, its line and the parameter.
