@@ -277,11 +277,12 @@ TEST_P(LostPort, IsReportedAndFreesThePort) {
     // A download names where it stopped and what the instrument had accepted.
     EXPECT_EQ(dialogs.last().text.find("The download stopped at") != std::string::npos, when == "download")
         << dialogs.last().text;
-    if (when == "download")
+    if (when == "download") {
         EXPECT_NE(dialogs.last().text.find(
                       "\"Calibration Protect\" (record 3); the QM5275 had accepted 3 of 25 records."),
                   std::string::npos)
             << dialogs.last().text;
+    }
     EXPECT_TRUE(f().mnuOpen.Enabled());
 }
 
