@@ -278,6 +278,7 @@ void LeakMainForm::Stop_Command_Click() {
         Stop_Command.setCaption("Start Plotting");
         Stop_Command.setBackColor(kLightGreen);
         if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
+        lineInterrupted();
         AcquisitionCheck();
         return;
     }
@@ -314,7 +315,12 @@ void LeakMainForm::openPort() {
     acquiring_ = true;
 }
 
+void LeakMainForm::lineInterrupted() {
+    s_.ZeroStartSeen = false;
+}
+
 void LeakMainForm::acquisitionEndedBySelf(const std::string& why) {
+    lineInterrupted();
     acquiring_ = false;
     AcquisitionTimer.setEnabled(false);
     passOver([&] { MSComm1.setPortOpen(false); });
@@ -340,6 +346,7 @@ void LeakMainForm::AcquisitionCheck() {
 
 void LeakMainForm::Command2_Click() {
     if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
+    lineInterrupted();
     // Acquisition ends at the next check, unless a start has reopened the port by then.
     if (acquiring_) AcquisitionTimer.setEnabled(true);
     StartTime = s_.now();
@@ -371,6 +378,7 @@ void LeakMainForm::Setup_Item_Click(int index) {
     Setup_Item(index).setChecked(true);
     Setup_Item(1 - index).setChecked(false);
     if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
+    lineInterrupted();
     MSComm1.setCommPort(index + 1);
     AcquisitionCheck();
 }

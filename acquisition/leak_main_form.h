@@ -125,6 +125,9 @@ public:
 private:
     void buildWindow();
     void openPort();
+    // Packets are missed from here on (the port closed, or another port
+    // chosen): a zero phase that began before is not measured.
+    void lineInterrupted();
     void acquisitionEndedBySelf(const std::string& why);
     bool inTest();
     void showPlotFooter();

@@ -89,6 +89,12 @@ public:
     // Scaling state kept from packet to packet.
     std::string PrevCalStatus;
     std::int32_t ZeroStartCount = 0, ZeroEndCount = 0, HeldTempComp = 0;
+    // The start of the current zero phase was seen on the line (its flow is
+    // ZeroStartCount); a zero phase whose start was missed measures no offset.
+    bool ZeroStartSeen = false;
+    // HeldTempComp was measured from a whole zero phase (or is the 0 of a test
+    // without one); a range computed without it is computed again at the next read start.
+    bool TempCompMeasured = false;
     std::string LastFlowScale;
 
     // Trend step state.

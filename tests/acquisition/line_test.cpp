@@ -1,0 +1,138 @@
+// QM5275 on a line: recorded status streams of the simulator brought through
+// a pseudo-terminal, as an instrument brings them, and the tests they leave
+// in the save folder.
+#include "fixture.h"
+#include "line_feed.h"
+#include "platform/files.h"
+
+#include <QDir>
+#include <set>
+
+using namespace testsupport;
+using namespace acquisition;
+
+namespace {
+
+// The lines of a text file (CR LF ends each).
+std::vector<std::string> linesOf(const std::string& path) {
+    std::vector<std::string> out;
+    std::string text = platform::readFile(path);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+struct SampleLine {
+    int pos = 0, value = 0, comp = 0;
+    std::string status;
+};
+
+std::vector<SampleLine> sampleLinesOf(const std::string& path) {
+    platform::FieldReader r = platform::FieldReader::fromFile(path);
+    for (int i = 0; i < 1 + 5 + 7 + 6 + 5; ++i)
+        r.next();
+    std::vector<SampleLine> out;
+    while (!r.atEnd()) {
+        SampleLine s;
+        s.pos = std::stoi(r.next());
+        s.value = std::stoi(r.next());
+        s.comp = std::stoi(r.next());
+        s.status = r.next();
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::size_t firstOf(const std::vector<sim::Piece>& pieces, char status, int test) {
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].sample.status == status && pieces[i].sample.test == test) return i;
+    return pieces.size();
+}
+
+} // namespace
+
+class LineTest : public Qm5275Test {
+protected:
+    void SetUp() override {
+        Qm5275Test::SetUp();
+        mapComPort(1, pty.devicePath());
+    }
+    void TearDown() override {
+        if (main && main->MSComm1.PortOpen()) main->MSComm1.setPortOpen(false);
+        Qm5275Test::TearDown();
+    }
+    std::string saved(const std::string& name) { return platform::joinPath(saveFolder, name); }
+    void emptySaveFolder() {
+        QDir(QString::fromStdString(saveFolder)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(saveFolder));
+    }
+    PtyPair pty;
+};
+
+// Plotting started inside a zero phase never saw that phase begin: it gives
+// no offset, and the next test is scaled and saved exactly as after a start
+// in the ready phase before that test (whose first test it then is).
+TEST_F(LineTest, StartInsideAZeroPhaseGivesTheNextTestTheFileOfAStartInReady) {
+    const auto pieces = recordStream({}, 3); // version 400, zero time 1 s, factor 0.50
+    const std::size_t zero1 = firstOf(pieces, 'Z', 1), fill1 = firstOf(pieces, 'F', 1),
+                      zero2 = firstOf(pieces, 'Z', 2);
+    ASSERT_LT(zero2, pieces.size());
+    struct Run {
+        const char* when;
+        std::size_t from;
+        const char* nextTest; // the file the next test is saved in
+    } runs[] = {{"in ready before the next test", zero2 - 10, "0604A1.1"},
+                {"inside the zero phase", zero1 + 3, "0604A1.2"},
+                {"in the fill phase", fill1 + 2, "0604A1.2"}};
+    std::vector<std::string> files;
+    for (const Run& run : runs) {
+        emptySaveFolder();
+        make();
+        LineFeed line(pty, *main);
+        main->Stop_Command_Click();
+        ASSERT_TRUE(line.play(pieces, run.from)) << run.when;
+        ASSERT_TRUE(platform::fileExists(saved(run.nextTest))) << run.when;
+        files.push_back(platform::readFile(saved(run.nextTest)));
+        main->Stop_Command_Click();
+    }
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[0]);
+    // About full scale 10 at 257 counts a unit above zero flow 490, 20 % below it.
+    const auto lines = linesOf(saved(runs[2].nextTest));
+    ASSERT_GT(lines.size(), 2u);
+    const double top = std::stod(lines[1]), bottom = std::stod(lines[1].substr(lines[1].find(',') + 1));
+    EXPECT_NEAR(top, 1777, 6) << lines[1];
+    EXPECT_NEAR(bottom, 232, 3) << lines[1];
+}
+
+// A noisy line that cuts packets short: every saved sample is the flow of a
+// whole packet that was sent, none the mix of a cut packet and the next one.
+TEST_F(LineTest, CutPacketsOnANoisyLineAddNoSample) {
+    const auto pieces = recordStream({"--cut", "--garbage"}, 2);
+    std::set<int> sent;
+    int cut = 0;
+    for (const sim::Piece& p : pieces) {
+        if (p.cut)
+            ++cut;
+        else
+            sent.insert(p.sample.flow);
+    }
+    ASSERT_GT(cut, 5);
+    make();
+    LineFeed line(pty, *main);
+    main->Stop_Command_Click();
+    ASSERT_TRUE(line.play(pieces));
+    for (const char* name : {"0604A1.1", "0604A1.2"}) {
+        ASSERT_TRUE(platform::fileExists(saved(name))) << name;
+        auto samples = sampleLinesOf(saved(name));
+        ASSERT_GT(samples.size(), 40u) << name;
+        samples.pop_back(); // the blank slot after the newest sample
+        for (const SampleLine& s : samples)
+            EXPECT_TRUE(sent.count(s.value)) << name << ": " << s.pos << "," << s.value << "," << s.status;
+    }
+}
