@@ -187,14 +187,24 @@ void LeakMainForm::Form_Load() {
     };
     step([&] { s_.StartupFolder = platform::currentFolder(); });
     std::optional<TestConfig> cfg;
-    // testconfig.txt shows nothing when it cannot be read. A missing file keeps the design
-    // values; one that is there but cannot be read gives 0 and empty, like one that holds no values.
+    // A missing testconfig.txt keeps the design values and shows nothing. A
+    // value that the file does not hold or that cannot be read takes its
+    // design value, and a message names the file and those values.
     const std::string configPath = platform::joinPath(s_.StartupFolder, "testconfig.txt");
+    std::string configMessage;
     try {
         cfg = parseTestConfig(platform::readFile(configPath));
-    } catch (const std::exception&) {
-        if (platform::fileExists(configPath) || platform::folderExists(configPath)) cfg = parseTestConfig("");
+        if (!cfg->replaced.empty()) configMessage = replacedValuesMessage(configPath, *cfg);
+    } catch (const std::exception& e) {
+        if (platform::fileExists(configPath) || platform::folderExists(configPath)) {
+            cfg = designTestConfig();
+            configMessage = std::string("The settings file could not be read (") + e.what() +
+                            "). Every setting takes its design value; they are written to " + configPath +
+                            " when the program is left.";
+        }
     }
+    if (!configMessage.empty())
+        s_.dialogs.messageBox(configMessage, platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
     QM5275SetUp& u = s_.setUp();
     PenColour& pc = s_.penColour();
     if (cfg) {

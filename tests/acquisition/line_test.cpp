@@ -136,3 +136,27 @@ TEST_F(LineTest, CutPacketsOnANoisyLineAddNoSample) {
             EXPECT_TRUE(sent.count(s.value)) << name << ": " << s.pos << "," << s.value << "," << s.status;
     }
 }
+
+// A testconfig.txt of binary garbage: the design settings with a message at
+// start, and the tests saved from the line are scaled at full scale 10.
+TEST_F(LineTest, UnreadableSettingsFileGivesTestsTheDesignFullScale) {
+    std::string garbage;
+    for (int i = 0; i < 300; ++i)
+        garbage += static_cast<char>((i * 73 + 11) & 0xff);
+    platform::replaceFile(platform::joinPath(startFolder, "testconfig.txt"), garbage);
+    make();
+    ASSERT_GE(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.asked()[0].text.find(platform::joinPath(startFolder, "testconfig.txt")), std::string::npos)
+        << dialogs.asked()[0].text;
+    EXPECT_NE(dialogs.asked()[0].text.find("full-scale flow 10"), std::string::npos) << dialogs.asked()[0].text;
+    EXPECT_EQ(main->Axis[10]->Caption(), "10");
+    LineFeed line(pty, *main);
+    main->Stop_Command_Click();
+    ASSERT_TRUE(line.play(recordStream({"--zero-time", "0"}, 1)));
+    const auto lines = linesOf(saved("0604A1.1"));
+    ASSERT_GT(lines.size(), 40u);
+    EXPECT_EQ(lines[1], "1775,233,490,0.1,10");
+    main->Exit_Click();
+    EXPECT_EQ(platform::readFile(platform::joinPath(startFolder, "testconfig.txt")),
+              "3,10,8,1,0\r\n14,0,8,9,10,11,12,13\r\n");
+}
