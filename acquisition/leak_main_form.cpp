@@ -167,7 +167,11 @@ void LeakMainForm::buildWindow() {
         AcquisitionCheck();
     });
 
-    QueryUnload = [this](bool&) { Form_Unload(); };
+    // Closing the window is Exit; the window stays when the user keeps the program running.
+    QueryUnload = [this](bool& cancel) {
+        Form_Unload();
+        if (!exiting_) cancel = true;
+    };
 }
 
 // ---------------------------------------------------------------- start-up and exit
@@ -237,6 +241,7 @@ void LeakMainForm::Form_Load() {
         EnterSaveFolder(s_.dialogs, *s_.chooser, kStartupRecoveryTitle);
         step([&] { s_.chooser->setDir1Path(platform::currentFolder()); });
     }
+    step([&] { s_.SaveFolder = platform::currentFolder(); });
     step([&] { s_.chart.PixelsPerSample = 1; });
     step([&] { CalcPlotRange(s_); });
     step([&] { g.HistMaxValue.setText("4095"); });
@@ -270,6 +275,7 @@ void LeakMainForm::SaveTestConfig() {
 
 void LeakMainForm::Exit_Click() {
     if (exiting_) return;
+    if (auto failure = writeWaitingTests(); failure && !mayLeaveWithWaitingTests(*failure)) return;
     exiting_ = true;
     SaveTestConfig();
     AcquisitionTimer.setEnabled(false);
@@ -290,6 +296,8 @@ void LeakMainForm::Stop_Command_Click() {
         if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
         lineInterrupted();
         AcquisitionCheck();
+        // Tests that wait to be saved are tried again.
+        (void)writeWaitingTests();
         return;
     }
     // A start begins a new recording: what the ring kept (a test whose save failed,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ public:
 
     // Saving.
     void Save_Click();
+    // Writes the tests that wait to be saved; the failure that stopped it, or nothing when none waits any more.
+    std::optional<std::string> writeWaitingTests();
 
     // Replay of the chosen test files on the live chart ("&Graph File").
     void Graph_Click();
@@ -128,6 +131,10 @@ private:
     // Packets are missed from here on (the port closed, or another port
     // chosen): a zero phase that began before is not measured.
     void lineInterrupted();
+    // Before the program ends with tests that still wait: asks whether to save
+    // them in another folder, to leave and lose them, or to keep running.
+    // True when the program may end.
+    bool mayLeaveWithWaitingTests(const std::string& failure);
     void acquisitionEndedBySelf(const std::string& why);
     bool inTest();
     void showPlotFooter();

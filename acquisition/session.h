@@ -6,6 +6,7 @@
 #include "acquisition/history_ring.h"
 #include "acquisition/packet.h"
 #include "acquisition/test_data_file.h"
+#include "acquisition/waiting_tests.h"
 #include "platform/dialogs.h"
 
 #include <QDateTime>
@@ -85,6 +86,10 @@ public:
     std::array<std::string, kGraphFileSlots> GraphFiles;
     std::string StartupFolder;
     std::string SaveExtNumber;
+    // The save folder as last seen current (by start-up and at each save).
+    std::string SaveFolder;
+    // Tests the save folder refused, written when it takes files again.
+    WaitingTests waiting;
 
     // Scaling state kept from packet to packet.
     std::string PrevCalStatus;

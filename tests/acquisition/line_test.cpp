@@ -4,6 +4,10 @@
 #include "fixture.h"
 #include "line_feed.h"
 #include "platform/files.h"
+#include "tests/common/readonly_folder.h"
+
+#include <map>
+#include <memory>
 
 #include <QDir>
 #include <set>
@@ -159,4 +163,117 @@ TEST_F(LineTest, UnreadableSettingsFileGivesTestsTheDesignFullScale) {
     main->Exit_Click();
     EXPECT_EQ(platform::readFile(platform::joinPath(startFolder, "testconfig.txt")),
               "3,10,8,1,0\r\n14,0,8,9,10,11,12,13\r\n");
+}
+
+// The save folder refuses files (read-only, or gone) for several tests in a
+// row: each waits under the number it would have had, the message says how
+// many wait and where, and all reach the folder in order once it takes files
+// again, at the next save.
+TEST_F(LineTest, TestsTheFolderRefusesWaitAndAreWrittenInOrderWhenItTakesFilesAgain) {
+    const auto pieces = recordStream({"--zero-time", "0"}, 5);
+    const std::size_t test4 = firstOf(pieces, 'F', 4);
+    std::map<std::string, std::string> expected;
+    for (const char* how : {"read-only", "gone"}) {
+        emptySaveFolder();
+        make();
+        LineFeed line(pty, *main);
+        dialogs.clear();
+        main->Stop_Command_Click();
+        ASSERT_TRUE(line.play(pieces, 0, firstOf(pieces, 'F', 1))); // ready: nothing saved
+        {
+            std::unique_ptr<ReadOnlyFolder> readOnly;
+            if (std::string(how) == "read-only") {
+                readOnly = std::make_unique<ReadOnlyFolder>(QString::fromStdString(saveFolder));
+                if (!readOnly->available()) continue;
+            } else {
+                QDir(QString::fromStdString(saveFolder)).removeRecursively();
+            }
+            ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 1), test4)); // tests 1 to 3 end
+            EXPECT_EQ(session->waiting.count(), 3u) << how;
+            ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 3u) << how;
+            const std::string& m = dialogs.last().text;
+            EXPECT_EQ(m.rfind("The test 0604A1.3 could not be saved to " + saveFolder + " (" + saved("0604A1.1") + ": ", 0),
+                      0u)
+                << m; // the first test that waits is tried first
+            EXPECT_NE(m.find("3 tests wait to be saved to " + saveFolder + ";"), std::string::npos) << m;
+            EXPECT_FALSE(dialogs.last().waited) << how; // the line is never held
+        }
+        QDir().mkpath(QString::fromStdString(saveFolder));
+        ASSERT_TRUE(line.play(pieces, test4)); // test 4 and 5 end: all are written
+        EXPECT_TRUE(session->waiting.empty()) << how;
+        for (const char* name : {"0604A1.1", "0604A1.2", "0604A1.3", "0604A1.4", "0604A1.5"}) {
+            ASSERT_TRUE(platform::fileExists(saved(name))) << how << " " << name;
+            const std::string text = platform::readFile(saved(name));
+            EXPECT_GT(sampleLinesOf(saved(name)).size(), 50u) << how << " " << name;
+            // The same tests, whichever way the folder refused them.
+            if (expected.count(name))
+                EXPECT_EQ(text, expected[name]) << how << " " << name;
+            else
+                expected[name] = text;
+        }
+        main->Stop_Command_Click();
+    }
+}
+
+// Stop Plotting tries the waiting tests again; Exit with tests still waiting
+// asks first: another folder, leave and lose them, or keep running.
+TEST_F(LineTest, StopWritesWaitingTestsAndExitAsksBeforeLosingThem) {
+    const auto pieces = recordStream({"--zero-time", "0"}, 2);
+    make();
+    LineFeed line(pty, *main);
+    main->Stop_Command_Click();
+    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    ASSERT_TRUE(line.play(pieces, 0, firstOf(pieces, 'F', 2)));
+    ASSERT_EQ(session->waiting.count(), 1u);
+    QDir().mkpath(QString::fromStdString(saveFolder));
+    main->Stop_Command_Click(); // stop
+    EXPECT_TRUE(session->waiting.empty());
+    EXPECT_TRUE(platform::fileExists(saved("0604A1.1")));
+
+    main->Stop_Command_Click(); // start again
+    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 2)));
+    main->Stop_Command_Click();
+    ASSERT_EQ(session->waiting.count(), 1u);
+    const std::size_t asked = dialogs.asked().size();
+    // Cancel: the program keeps running with the test waiting.
+    dialogs.answer(platform::Answer::Cancel);
+    main->Exit_Click();
+    ASSERT_EQ(dialogs.asked().size(), asked + 1);
+    EXPECT_EQ(dialogs.last().buttons, platform::Buttons::YesNoCancel);
+    EXPECT_NE(dialogs.last().text.find("1 test waits to be saved to " + saveFolder), std::string::npos)
+        << dialogs.last().text;
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(session->waiting.count(), 1u);
+    // Yes and a folder: the test is saved there under its name, then the program ends.
+    const std::string elsewhere = platform::joinPath(home, "Elsewhere");
+    dialogs.answer(platform::Answer::Yes);
+    dialogs.type(elsewhere);
+    main->Exit_Click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(platform::fileExists(platform::joinPath(elsewhere, "0604A1.2")));
+    EXPECT_TRUE(platform::fileExists(platform::joinPath(startFolder, "testconfig.txt")));
+}
+
+// The tests that wait are bounded: once the bound is reached, the message
+// says that tests are now being lost; the ones kept are still written.
+TEST_F(LineTest, WaitingTestsAreBoundedAndTheMessageSaysWhenTestsAreLost) {
+    const auto pieces = recordStream({"--zero-time", "0"}, 4);
+    make();
+    LineFeed line(pty, *main);
+    main->Stop_Command_Click();
+    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    ASSERT_TRUE(line.play(pieces, 0, firstOf(pieces, 'F', 2)));
+    ASSERT_EQ(session->waiting.count(), 1u);
+    session->waiting.setLimit(session->waiting.bytes() * 5 / 2); // room for two tests of this stream
+    ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 2), firstOf(pieces, 'F', 4)));
+    EXPECT_EQ(session->waiting.count(), 2u);
+    EXPECT_EQ(session->waiting.lost(), 1u);
+    EXPECT_NE(dialogs.last().text.find("0604A1.3 could not be saved"), std::string::npos) << dialogs.last().text;
+    EXPECT_NE(dialogs.last().text.find("tests are now being lost"), std::string::npos) << dialogs.last().text;
+    QDir().mkpath(QString::fromStdString(saveFolder));
+    ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 4)));
+    for (const char* name : {"0604A1.1", "0604A1.2", "0604A1.4"})
+        EXPECT_TRUE(platform::fileExists(saved(name))) << name;
+    EXPECT_FALSE(platform::fileExists(saved("0604A1.3")));
 }
