@@ -48,7 +48,9 @@ QImage chartBackground() {
 LeakMainForm::LeakMainForm(Session& session) : s_(session) {
     s_.main = this;
     buildWindow();
-    EndProgram = [] { QCoreApplication::quit(); };
+    // Posted, so that an Exit that runs before the event loop (from a box of
+    // start-up) still ends the program once the loop runs.
+    EndProgram = [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); };
 }
 
 LeakMainForm::~LeakMainForm() {
