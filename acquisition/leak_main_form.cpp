@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPainter>
 
 namespace acquisition {
@@ -125,6 +126,8 @@ void LeakMainForm::buildWindow() {
     NumberSecPerDiv.setAccessibleName("Seconds / Division");
     at(PlotFooter, kChartLeft, kChartTop + kChartH + 40, kChartW, 18);
     PlotFooter.setAccessibleName("Plot footer");
+    // One line, always: a footer too long for it is shortened (the replay's path first), never wrapped.
+    if (auto* footerLabel = qobject_cast<QLabel*>(PlotFooter.widget())) footerLabel->setWordWrap(false);
 
     const int by = kChartTop + kChartH + 66;
     at(Stop_Command, 8, by, 140, 34);
@@ -305,6 +308,11 @@ void LeakMainForm::Stop_Command_Click() {
     // A start begins a new recording: what the ring kept (a test whose save failed,
     // which the menu's Save could still write until now) never goes into a later file.
     s_.ring.empty();
+    // After a replay the live chart's scale, labels and footer come back.
+    if (livePicture_) {
+        showChartPicture(*livePicture_);
+        livePicture_.reset();
+    }
     double m = leniently(s_.graphSetup().ScreenClearCountMax.Text());
     if (m < PlotColourNumber)
         PlotColourNumber = 2;

@@ -144,6 +144,7 @@ private:
     // screen reader reads.
     void showLiveFooter(const std::string& footer);
     void showReplayFooter(const std::string& path, const std::string& footer);
+    void clearFooter();
     // The leak-limit line is redrawn across the chart at every drawn point; it
     // is drawn again only when something may have been drawn over its row
     // since, or its height, colour or the chart's scale changed, or the chart
@@ -165,6 +166,17 @@ private:
                     const std::function<void()>& pump);
     // Holds the main window's commands off (or gives them back) while a replay runs.
     void holdCommands(bool held);
+    // What shows the chart's drawing: its scale, the axis and time labels, the footer.
+    struct ChartPicture {
+        std::int16_t chartMax = 0, chartMin = 0;
+        double left = 0, top = 0, width = 1, height = 1;
+        std::vector<std::string> axis, timeAxis;
+        std::string secPerDiv, footer, footerTip, footerName;
+    };
+    ChartPicture chartPicture();
+    void showChartPicture(const ChartPicture& p);
+    // The live chart's picture while a replay's drawing is shown; put back when plotting starts.
+    std::optional<ChartPicture> livePicture_;
     std::vector<std::function<void()>> heldCommands_;
     bool replaying_ = false;
     Session& s_;

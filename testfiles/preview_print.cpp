@@ -24,6 +24,18 @@ void PreviewPrint::ShowPrintPreview() {
 void PreviewPrint::PreviewFiles() {
     Print_Draw_Form& form = printDrawForm();
     acquisition::ChartState& c = s_.chart;
+    // The preview scales with each file's chart values; the live chart's come
+    // back when it ends, so live plotting keeps its own.
+    struct PutBack {
+        acquisition::ChartState& chart;
+        const acquisition::ChartState live;
+        ~PutBack() {
+            chart.ChartWidth = live.ChartWidth;
+            chart.ChartMax = live.ChartMax;
+            chart.ChartMin = live.ChartMin;
+            chart.ChartZero = live.ChartZero;
+        }
+    } putBack{c, c};
     SavedChart chart(s_, form.picEnroll, kPreviewStyle, {c.ChartWidth, c.ChartMax, c.ChartMin, c.ChartZero},
                      PreviewPen);
     try {

@@ -142,6 +142,7 @@ TEST_F(SavedChartTest, ThreeFilesInOneRunDrawTheAxesOnceAndTheThirdFilesLegend) 
     save("b.2", file("2000,0,400,1.6,50", 1500, 2));
     save("c.3", file("3000,1000,1200,1.6,20", 1300, 3));
     pick({"a.1", "b.2", "c.3"});
+    const acquisition::ChartState live = session->chart;
     main->PrintPreview.trigger();
     EXPECT_TRUE(form().isVisible());
     EXPECT_FALSE(form().isModalShowing());
@@ -174,10 +175,11 @@ TEST_F(SavedChartTest, ThreeFilesInOneRunDrawTheAxesOnceAndTheThirdFilesLegend) 
     EXPECT_EQ(count(file("", 0, 3).footer), 1);
     EXPECT_EQ(count("Part Number :3"), 1);
     EXPECT_EQ(count("Part Number :1"), 0);
-    EXPECT_EQ(session->chart.ChartMax, 3000);
-    EXPECT_EQ(session->chart.ChartMin, 1000);
-    EXPECT_EQ(session->chart.ChartZero, 1200);
-    EXPECT_EQ(session->chart.ChartWidth, 770);
+    // The live chart's values are put back when the preview ends.
+    EXPECT_EQ(session->chart.ChartMax, live.ChartMax);
+    EXPECT_EQ(session->chart.ChartMin, live.ChartMin);
+    EXPECT_EQ(session->chart.ChartZero, live.ChartZero);
+    EXPECT_EQ(session->chart.ChartWidth, live.ChartWidth);
     // What a screen reader reads of the picture.
     const std::string description = form().picEnroll.widget()->accessibleDescription().toStdString();
     EXPECT_NE(description.find(path("c.3")), std::string::npos);
@@ -207,7 +209,8 @@ TEST_P(SavedChartTickTest, YTicksAndTheirLabels) {
     // Then the X labels: the Y labels are all there are.
     EXPECT_EQ(texts()[c.yLabels.size()], "0.0");
     EXPECT_EQ(texts()[c.yLabels.size() + 1], "16.0");
-    const int top = session->chart.ChartMax, bottom = session->chart.ChartMin;
+    const std::string line2 = c.line2;
+    const int top = std::stoi(line2), bottom = std::stoi(line2.substr(line2.find(',') + 1));
     for (double v : c.tickAt)
         EXPECT_TRUE(colourNear(preview(), previewPixel(top, bottom, 10, v), platform::rgb(0, 0, 0))) << v;
 }
