@@ -52,6 +52,13 @@ void PreviewPrint::PrintFiles() {
         s_.dialogs.messageBox(t, platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
     };
     platform::PrinterPage page;
+    // The job is named after the program and its first file, so that each
+    // print is a job of its own name in the queue (and a file of its own).
+    const auto files = SavedChart::chosenFiles(s_);
+    if (!files.empty()) {
+        const std::string& first = files.front().second;
+        page.setTitle("QM5275 - " + first.substr(first.find_last_of("/\\") + 1));
+    }
     PrintChartValues& p = printValues;
     SavedChart chart(s_, page, kPrinterStyle, {p.PrintWidth, p.PrintMax, p.PrintMin, p.PrintZero}, PrintPen);
     auto printerReady = [&] {

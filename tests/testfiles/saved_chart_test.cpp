@@ -614,3 +614,48 @@ TEST_F(SavedChartTest, PrintsThroughTheDefaultCupsQueue) {
     }
     QFile::remove(job->path);
 }
+
+// A file in a deep folder: on screen and on paper its file line is shortened
+// in its folders and stays on the page with the file's name and time; the
+// print job is titled with the program and the first file.
+TEST_F(SavedChartTest, ALongPathsFileLineStaysOnThePageAndTheJobNamesTheFirstFile) {
+    std::string folder = saveFolder;
+    for (const char* name : {"Leak tests of the second production line", "Customer returns inspected in January",
+                             "Station four, evening shift, second operator"})
+        folder = platform::joinPath(folder, name);
+    QDir().mkpath(QString::fromStdString(folder));
+    writeSaved(folder, "0604A1.17", file("1000,400,500,1.6,10", 700, 1));
+    while (chooser->List1.ListCount() > 0) {
+        chooser->List1.setListIndex(0);
+        chooser->List1_DblClick();
+    }
+    choose(*chooser, folder, {"0604A1.17"});
+    output->PreviewFiles();
+    const std::string tail = "10:30:01";
+    auto line = std::find_if(texts().begin(), texts().end(),
+                             [](const std::string& t) { return t.find("0604A1.17,") != std::string::npos; });
+    ASSERT_NE(line, texts().end());
+    EXPECT_NE(line->find("\u2026"), std::string::npos) << *line;
+    EXPECT_EQ(line->substr(line->size() - tail.size()), tail) << *line;
+    platform::PictureBox& pic = form().picEnroll;
+    pic.setFontSize(6);
+    EXPECT_LE(pic.TextWidth(*line), 847 - 770.0 / 3) << *line;
+    pic.setFontSize(8);
+
+    output->PrintFiles();
+    QProcess p;
+    p.start("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+    p.waitForFinished(30000);
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    const auto page = QRegularExpression(R"re(<page width="([\d.]+)")re").match(boxes);
+    ASSERT_TRUE(page.hasMatch()) << boxes.toStdString();
+    const auto time = QRegularExpression(R"re(<word xMin="[\d.]+" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>10:30:01</word>)re")
+                          .match(boxes);
+    ASSERT_TRUE(time.hasMatch()) << "the file line's time is on the page";
+    EXPECT_LE(time.captured(1).toDouble(), page.captured(1).toDouble());
+    EXPECT_TRUE(boxes.contains("0604A1.17,")) << boxes.toStdString();
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(pdf)});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("QM5275 - 0604A1.17"));
+}
