@@ -71,9 +71,17 @@ protected:
         Qm5275Test::TearDown();
     }
     std::string saved(const std::string& name) { return platform::joinPath(saveFolder, name); }
+    // The save folder goes (it takes no files), and comes back empty.
+    void saveFolderGone() { QDir(QString::fromStdString(saveFolder)).removeRecursively(); }
+    void saveFolderBack() { QDir().mkpath(QString::fromStdString(saveFolder)); }
     void emptySaveFolder() {
-        QDir(QString::fromStdString(saveFolder)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(saveFolder));
+        saveFolderGone();
+        saveFolderBack();
+    }
+    // Plays the stream up to the fill phase of test `n` with the save folder gone.
+    void playWithoutFolder(LineFeed& line, const std::vector<sim::Piece>& pieces, std::size_t from, int n) {
+        saveFolderGone();
+        ASSERT_TRUE(line.play(pieces, from, firstOf(pieces, 'F', n)));
     }
     PtyPair pty;
 };
@@ -186,7 +194,7 @@ TEST_F(LineTest, TestsTheFolderRefusesWaitAndAreWrittenInOrderWhenItTakesFilesAg
                 readOnly = std::make_unique<ReadOnlyFolder>(QString::fromStdString(saveFolder));
                 if (!readOnly->available()) continue;
             } else {
-                QDir(QString::fromStdString(saveFolder)).removeRecursively();
+                saveFolderGone();
             }
             ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 1), test4)); // tests 1 to 3 end
             EXPECT_EQ(session->waiting.count(), 3u) << how;
@@ -198,7 +206,7 @@ TEST_F(LineTest, TestsTheFolderRefusesWaitAndAreWrittenInOrderWhenItTakesFilesAg
             EXPECT_NE(m.find("3 tests wait to be saved to " + saveFolder + ";"), std::string::npos) << m;
             EXPECT_FALSE(dialogs.last().waited) << how; // the line is never held
         }
-        QDir().mkpath(QString::fromStdString(saveFolder));
+        saveFolderBack();
         ASSERT_TRUE(line.play(pieces, test4)); // test 4 and 5 end: all are written
         EXPECT_TRUE(session->waiting.empty()) << how;
         for (const char* name : {"0604A1.1", "0604A1.2", "0604A1.3", "0604A1.4", "0604A1.5"}) {
@@ -222,16 +230,15 @@ TEST_F(LineTest, StopWritesWaitingTestsAndExitAsksBeforeLosingThem) {
     make();
     LineFeed line(pty, *main);
     main->Stop_Command_Click();
-    QDir(QString::fromStdString(saveFolder)).removeRecursively();
-    ASSERT_TRUE(line.play(pieces, 0, firstOf(pieces, 'F', 2)));
+    playWithoutFolder(line, pieces, 0, 2);
     ASSERT_EQ(session->waiting.count(), 1u);
-    QDir().mkpath(QString::fromStdString(saveFolder));
+    saveFolderBack();
     main->Stop_Command_Click(); // stop
     EXPECT_TRUE(session->waiting.empty());
     EXPECT_TRUE(platform::fileExists(saved("0604A1.1")));
 
     main->Stop_Command_Click(); // start again
-    QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    saveFolderGone();
     ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 2)));
     main->Stop_Command_Click();
     ASSERT_EQ(session->waiting.count(), 1u);
@@ -262,8 +269,7 @@ TEST_F(LineTest, WaitingTestsAreBoundedAndTheMessageSaysWhenTestsAreLost) {
     make();
     LineFeed line(pty, *main);
     main->Stop_Command_Click();
-    QDir(QString::fromStdString(saveFolder)).removeRecursively();
-    ASSERT_TRUE(line.play(pieces, 0, firstOf(pieces, 'F', 2)));
+    playWithoutFolder(line, pieces, 0, 2);
     ASSERT_EQ(session->waiting.count(), 1u);
     session->waiting.setLimit(session->waiting.bytes() * 5 / 2); // room for two tests of this stream
     ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 2), firstOf(pieces, 'F', 4)));
@@ -271,7 +277,7 @@ TEST_F(LineTest, WaitingTestsAreBoundedAndTheMessageSaysWhenTestsAreLost) {
     EXPECT_EQ(session->waiting.lost(), 1u);
     EXPECT_NE(dialogs.last().text.find("0604A1.3 could not be saved"), std::string::npos) << dialogs.last().text;
     EXPECT_NE(dialogs.last().text.find("tests are now being lost"), std::string::npos) << dialogs.last().text;
-    QDir().mkpath(QString::fromStdString(saveFolder));
+    saveFolderBack();
     ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 4)));
     for (const char* name : {"0604A1.1", "0604A1.2", "0604A1.4"})
         EXPECT_TRUE(platform::fileExists(saved(name))) << name;
