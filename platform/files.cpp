@@ -1,38 +1,23 @@
 #include "platform/files.h"
 
 #include "platform/failure.h"
+#include "platform/replace.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-[[noreturn]] void failFile(const QFileDevice& f, const std::string& path, bool writing = false) {
-    std::string reason = f.errorString().toStdString();
-    switch (f.error()) {
-    case QFileDevice::PermissionsError:
-        throw Failure(FailureKind::Access, path + ": " + reason);
-    case QFileDevice::OpenError:
-        if (!QFileInfo(QFileInfo(q(path)).absolutePath()).isDir())
-            throw Failure(FailureKind::NotFound, path + ": " + reason);
-        if (QFileInfo(q(path)).isDir()) throw Failure(FailureKind::Access, path + ": is a folder");
-        // A new file in a folder that may not be written is refused, not missing.
-        if (writing) throw Failure(FailureKind::Access, path + ": " + reason);
-        if (!QFileInfo::exists(q(path))) throw Failure(FailureKind::NotFound, path + ": " + reason);
-        throw Failure(FailureKind::Access, path + ": " + reason);
-    default:
-        throw Failure(FailureKind::Io, path + ": " + reason);
-    }
 }
 
 } // namespace
@@ -132,40 +117,42 @@ std::string toSingleByte(std::string_view text) {
 }
 
 std::string readFile(const std::string& path) {
-    QFile f(q(path));
-    if (QFileInfo(q(path)).isDir()) throw Failure(FailureKind::Access, path + ": is a folder");
-    if (!f.open(QIODevice::ReadOnly)) failFile(f, path);
-    QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError) failFile(f, path);
-    return fromSingleByte(std::string_view(all.constData(), static_cast<std::size_t>(all.size())));
+    // Opened without waiting, so that a pipe or a device under a file's name
+    // is refused at once rather than holding the program until it speaks.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR) throw Failure(FailureKind::NotFound, path + ": " + std::strerror(e));
+        if (e == EACCES || e == EPERM) throw Failure(FailureKind::Access, path + ": " + std::strerror(e));
+        throw Failure(FailureKind::Io, path + ": " + std::strerror(e));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        throw Failure(FailureKind::Access, path + (folder ? ": is a folder" : ": not a regular file"));
+    }
+    std::string all;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            throw Failure(FailureKind::Io, path + ": " + std::strerror(e));
+        }
+        if (n == 0) break;
+        all.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return fromSingleByte(all);
 }
 
 void replaceFile(const std::string& path, std::string_view text) {
     const std::string contents = toSingleByte(text);
-    QSaveFile f(q(path));
-    // A folder that refuses the temporary file while its file may be
-    // rewritten (the user's rights allow no new files there) gets a plain
-    // write in place, as the old programs always wrote.
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly)) failFile(f, path, true);
-    // What the file buffers must reach the system before the commit: a
-    // refused flush (a full disk) would otherwise let the commit put a cut
-    // file in the old one's place.
-    errno = 0;
-    if (f.write(contents.data(), static_cast<qint64>(contents.size())) !=
-            static_cast<qint64>(contents.size()) ||
-        !f.flush()) {
-        // The system's reason, taken before cancelling puts its own text in
-        // its place. Qt has none for a write the system cut short (it then
-        // says "Unknown error"); the failing call's error number tells it.
-        const int systemError = errno;
-        std::string reason = f.errorString().toStdString();
-        if (systemError != 0 && (f.error() == QFileDevice::NoError || reason.empty() || reason == "Unknown error"))
-            reason = std::strerror(systemError);
-        f.cancelWriting();
-        throw Failure(FailureKind::Io, path + ": " + reason);
-    }
-    if (!f.commit()) failFile(f, path, true);
+    if (auto refused = replaceContents(path, contents.size(), writerOf(contents)))
+        throw Failure(refused->kind, path + ": " + refused->reason);
 }
 
 CrLfText& CrLfText::line(std::string_view text) {

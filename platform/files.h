@@ -35,13 +35,18 @@ std::string fromSingleByte(std::string_view bytes);
 std::string toSingleByte(std::string_view text);
 
 // The whole file as the program's text, each byte one character (so any
-// byte reads back as it was written). Failure(NotFound), Failure(Access) or Failure(Io).
+// byte reads back as it was written). Failure(NotFound), Failure(Access) or
+// Failure(Io), with the text "<path>: <the system's reason>"; a folder, a pipe
+// or a device under the name is refused at once (Failure(Access), "<path>: is
+// a folder" or "<path>: not a regular file").
 std::string readFile(const std::string& path);
 
-// Replaces the file in one step: the text goes to a temporary file beside it,
-// which then takes the file's place, so a failed write leaves the old file
-// whole. Where the folder refuses the temporary file (no right to make files
-// there) but the file itself may be written, it is written in place.
+// Replaces the file without ever losing it: the text goes to a temporary file
+// beside it, which then takes the file's place, so a failed write leaves the
+// old file whole. Where the folder refuses the temporary file (no right to make
+// files there) but the file itself may be written, it is rewritten in place:
+// the room the new text needs is reserved first, and a write that fails half-way
+// puts the old contents back (platform/replace.h).
 // Failure(Access/NotFound/Io) with the text "<path>: <the system's reason>".
 // The contents are the program's text, written one byte a character (toSingleByte).
 void replaceFile(const std::string& path, std::string_view contents);

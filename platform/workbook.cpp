@@ -1,5 +1,7 @@
 #include "platform/workbook.h"
 
+#include "platform/replace.h"
+
 #include "platform/failure.h"
 
 #include <cerrno>
@@ -24,7 +26,10 @@ std::size_t carriedCharacter(std::string_view t) {
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
     const unsigned char c = b(0);
     if (c < 0x80) return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' ? 1 : 0;
-    const std::size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const std::size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                            : c >= 0xE0 && c <= 0xEF ? 3
+                            : c >= 0xF0 && c <= 0xF4 ? 4
+                                                     : 0;
     if (len == 0 || len > t.size()) return 0;
     char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
     for (std::size_t i = 1; i < len; ++i) {
@@ -50,8 +55,10 @@ std::string copyInto(const std::string& from, int to) {
         for (ssize_t done = 0; done < n && problem.empty();) {
             const ssize_t w = ::write(to, buf + done, static_cast<std::size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
-            if (w < 0) problem = std::strerror(errno);
-            else done += w;
+            if (w < 0)
+                problem = std::strerror(errno);
+            else
+                done += w;
         }
         if (!problem.empty()) break;
     }
@@ -96,7 +103,8 @@ void Workbook::open() {
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "workbook-XXXXXX").string();
     if (ec) pattern = "/tmp/workbook-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw Failure(FailureKind::Io, std::string("Cannot start a workbook: ") + std::strerror(errno));
+    if (fd < 0)
+        throw Failure(FailureKind::Io, std::string("Cannot start a workbook: ") + std::strerror(errno));
     ::close(fd);
     file_ = pattern;
     lxw_workbook_options options{};
@@ -139,14 +147,15 @@ void Workbook::setCell(int sheet, int row, int column, const std::string& text) 
         throw Failure(FailureKind::Range, "Row " + std::to_string(row) + " comes after row " +
                                               std::to_string(rowOf_[s]) + ": the rows are written in order");
     // Always a string cell: a text that starts with "=" stays a text.
-    const lxw_error e = worksheet_write_string(sheets_[s], static_cast<lxw_row_t>(row - 1),
-                                               static_cast<lxw_col_t>(column - 1), cellText(text).c_str(), nullptr);
+    const lxw_error e =
+        worksheet_write_string(sheets_[s], static_cast<lxw_row_t>(row - 1),
+                               static_cast<lxw_col_t>(column - 1), cellText(text).c_str(), nullptr);
     if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
         throw Failure(FailureKind::Argument, "Cell (" + std::to_string(row) + ", " + std::to_string(column) +
                                                  "): the text is longer than a cell holds");
     if (e != LXW_NO_ERROR)
-        throw Failure(FailureKind::Io,
-                      "Cell (" + std::to_string(row) + ", " + std::to_string(column) + "): " + lxw_strerror(e));
+        throw Failure(FailureKind::Io, "Cell (" + std::to_string(row) + ", " + std::to_string(column) +
+                                           "): " + lxw_strerror(e));
     rowOf_[s] = row;
     saved_ = false;
 }
@@ -174,35 +183,14 @@ void Workbook::saveAs(const std::string& path) {
     finish();
     if (!finishError_.empty()) throw Failure(FailureKind::Io, "Cannot save '" + path + "': " + finishError_);
     // Written beside the target and moved over it in one step, so that a
-    // failed save leaves an existing file whole. A folder that refuses the
-    // temporary file while the file itself may be rewritten (the user's
-    // rights allow no new files there) gets the file written in place.
-    const fs::path temp = folder / ("." + target.filename().string() + ".saving");
-    bool inPlace = false;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    const int why = fd < 0 ? errno : 0;
-    if (fd < 0 && why == EACCES && fs::is_regular_file(target, ec) && ::access(target.c_str(), W_OK) == 0) {
-        inPlace = true;
-        fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    }
-    if (fd < 0) {
-        const int e = inPlace ? errno : why;
-        throw Failure(e == EACCES || e == EPERM || e == EROFS ? FailureKind::Access : FailureKind::Io,
-                      "Cannot save '" + path + "': " + std::strerror(e));
-    }
-    std::string problem = copyInto(file_, fd);
-    if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
-    if (!problem.empty()) {
-        if (!inPlace) fs::remove(temp, ec);
-        throw Failure(FailureKind::Io, "Cannot save '" + path + "': " + problem);
-    }
-    if (!inPlace) {
-        fs::rename(temp, target, ec);
-        if (ec) {
-            fs::remove(temp, ec);
-            throw Failure(FailureKind::Access, "Cannot save '" + path + "': " + ec.message());
-        }
-    }
+    // failed save leaves an existing file whole (and where the folder takes
+    // no new files, rewritten in place with the old contents kept until the
+    // new ones are all there).
+    std::error_code sizeError;
+    const auto size = fs::file_size(file_, sizeError);
+    if (sizeError) throw Failure(FailureKind::Io, "Cannot save '" + path + "': " + sizeError.message());
+    if (auto refused = replaceContents(path, size, [this](int fd) { return copyInto(file_, fd); }))
+        throw Failure(refused->kind, "Cannot save '" + path + "': " + refused->reason);
     saved_ = true;
 }
 

@@ -25,9 +25,12 @@ namespace platformtest {
 
 class NoNewFilesFolder {
 public:
-    NoNewFilesFolder() {
+    // The folder is made in a temporary folder of its own, or in `under`
+    // (a small disk, say).
+    explicit NoNewFilesFolder(const QString& under = {}) {
         if (!base_.isValid()) return;
-        folder_ = QDir(base_.path()).filePath(QStringLiteral("closed"));
+        const QString base = under.isEmpty() ? base_.path() : under;
+        folder_ = QDir(base).filePath(QStringLiteral("closed"));
         if (!QDir().mkdir(folder_)) return;
         if (geteuid() == 0) {
             const passwd* pw = ::getpwnam("nobody");
@@ -35,7 +38,7 @@ public:
             uid_ = pw->pw_uid;
             gid_ = pw->pw_gid;
             // The way in must be open to that user.
-            if (::chmod(base_.path().toLocal8Bit().constData(), 0755) != 0) return;
+            if (::chmod(base.toLocal8Bit().constData(), 0755) != 0) return;
             if (::chown(folder_.toLocal8Bit().constData(), uid_, gid_) != 0) return;
         }
         ok_ = true;
@@ -45,7 +48,9 @@ public:
     NoNewFilesFolder& operator=(const NoNewFilesFolder&) = delete;
 
     bool available() const { return ok_; }
-    std::string path(const char* name) const { return QDir(folder_).filePath(QString::fromUtf8(name)).toStdString(); }
+    std::string path(const char* name) const {
+        return QDir(folder_).filePath(QString::fromUtf8(name)).toStdString();
+    }
     QString folder() const { return folder_; }
 
     // A file of the user's, made while the folder is still open.
@@ -62,7 +67,9 @@ public:
     void close() {
         ok_ = ok_ && ::chmod(folder_.toLocal8Bit().constData(), 0555) == 0;
         const std::string folder = folder_.toStdString();
-        ok_ = ok_ && run([folder] { return std::string(::access(folder.c_str(), R_OK | X_OK) == 0 ? "in" : "out"); }) == "in";
+        ok_ = ok_ && run([folder] {
+                         return std::string(::access(folder.c_str(), R_OK | X_OK) == 0 ? "in" : "out");
+                     }) == "in";
     }
 
     // Runs the step as the folder's user and returns the text it gave
@@ -73,7 +80,8 @@ public:
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(fds[0]);
-            bool dropped = geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(gid_) == 0 && ::setuid(uid_) == 0);
+            bool dropped = geteuid() != 0 ||
+                           (::setgroups(0, nullptr) == 0 && ::setgid(gid_) == 0 && ::setuid(uid_) == 0);
             const std::string out = dropped ? step() : std::string("<no result>");
             ssize_t written = ::write(fds[1], out.data(), out.size());
             ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
@@ -86,7 +94,8 @@ public:
             out.append(buf, static_cast<std::size_t>(n));
         ::close(fds[0]);
         int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
             return "<no result>";
         return out;
     }
@@ -113,7 +122,9 @@ public:
     TinyDisk& operator=(const TinyDisk&) = delete;
 
     bool available() const { return mounted_; }
-    std::string path(const char* name) const { return QDir(dir_.path()).filePath(QString::fromUtf8(name)).toStdString(); }
+    std::string path(const char* name) const {
+        return QDir(dir_.path()).filePath(QString::fromUtf8(name)).toStdString();
+    }
     QString folder() const { return dir_.path(); }
     // Writes a filler file until the disk is full.
     void fill() {

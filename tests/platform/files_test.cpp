@@ -1,8 +1,9 @@
 // Files and folders, the field reader, and the drive, folder and file lists.
+#include "platform/controls.h"
 #include "platform/failure.h"
 #include "platform/filelists.h"
-#include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/replace.h"
 #include "tests/common/file_bytes.h"
 #include "tests/common/readonly_folder.h"
 #include "tests/platform/file_rights.h"
@@ -200,11 +201,11 @@ TEST(ReplaceInPlace, AFolderThatRefusesNewFilesHasItsFilesWrittenInPlace) {
     EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(file)), "\"2\"\r\n");
     EXPECT_EQ(folder.run(attempt([&] { replaceFile(folder.path("new.QM"), "x"); })).substr(0, 8), "access: ");
     EXPECT_EQ(folder.run(attempt([&] {
-                  rlimit small{1024, 1024};
-                  std::signal(SIGXFSZ, SIG_IGN);
-                  setrlimit(RLIMIT_FSIZE, &small);
-                  replaceFile(file, std::string(4000, 'n'));
-              })),
+        rlimit small{1024, 1024};
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        replaceFile(file, std::string(4000, 'n'));
+    })),
               "other: " + file + ": File too large");
     EXPECT_EQ(QDir(folder.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"ZVPARAMS.DAT"});
 }
@@ -230,6 +231,73 @@ TEST(FullDisk, AFullDiskSaysSoAndLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(readFile(file), "old contents\r\n");
     EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "keep.txt"}));
+}
+
+// The issue seen on a shop floor: a folder that takes no new files, on a disk
+// that is full. The in-place rewrite must not cut the old file: a longer text
+// is refused before a byte of the old one is touched, a shorter one fits in
+// the old one's room.
+TEST(FullDisk, AFullDiskNeverCutsAFileRewrittenInPlace) {
+    platformtest::TinyDisk disk;
+    if (!disk.available()) GTEST_SKIP() << "cannot mount a small file system here";
+    platformtest::NoNewFilesFolder folder(disk.folder());
+    const std::string old(8192, 'o');
+    folder.put("old.xlsx", old);
+    folder.close();
+    if (!folder.available()) GTEST_SKIP() << "no folder that refuses new files here";
+    disk.fill();
+    const std::string file = folder.path("old.xlsx");
+    auto attempt = [&](std::size_t size) {
+        return [file, size] {
+            try {
+                replaceFile(file, std::string(size, 'n'));
+                return std::string("saved");
+            } catch (const Failure& f) {
+                return std::string(f.what());
+            }
+        };
+    };
+    EXPECT_EQ(folder.run(attempt(200000)), file + ": No space left on device");
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(file)), old);
+    EXPECT_EQ(folder.run(attempt(100)), "saved");
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(file)), std::string(100, 'n'));
+    EXPECT_EQ(QDir(folder.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.xlsx"});
+}
+
+// A rewrite in place that fails half-way (a disk error, say) puts the old
+// contents back, whole, and says why it failed.
+TEST(ReplaceInPlace, AWriteThatFailsHalfWayPutsTheOldContentsBack) {
+    platformtest::NoNewFilesFolder folder;
+    const std::string old = "\"01\",\"1.5\"\r\n" + std::string(5000, 'o');
+    folder.put("P.QM", old);
+    folder.close();
+    if (!folder.available()) GTEST_SKIP() << "no folder that refuses new files here";
+    const std::string file = folder.path("P.QM");
+    const std::string result = folder.run([file] {
+        const auto refused = replaceContents(file, 9000, [](int fd) {
+            const std::string half(4500, 'n');
+            return ::write(fd, half.data(), half.size()) == 4500 ? std::string("Input/output error")
+                                                                 : std::string("short write");
+        });
+        return refused ? refused->reason : std::string("saved");
+    });
+    EXPECT_EQ(result, "Input/output error");
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(file)), old);
+}
+
+// The new file keeps the old one's rights, and a link keeps naming it.
+TEST_F(FolderTest, AReplacedFileKeepsItsRightsAndItsLinks) {
+    const std::string file = path("HISTPARAMS.DAT");
+    replaceFile(file, "\"1\"\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink(file.c_str(), path("link.DAT").c_str()), 0);
+    replaceFile(path("link.DAT"), "\"2\"\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("link.DAT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readFile(file), "\"2\"\r\n");
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 std::string everyByte() {
@@ -269,9 +337,9 @@ TEST(SingleByteText, EachCharacterIsOneByte) {
     } cases[] = {
         {"plain, \x02STX\x03\r\n", "plain, \x02STX\x03\r\n"},
         {"\xC2\xB5 \xC3\xA9 \xC3\xBF \xC2\x80", "\xB5 \xE9 \xFF \x80"}, // U+00B5, U+00E9, U+00FF, U+0080
-        {"\xE2\x82\xAC \xC4\x80 \xF0\x9F\x98\x80", "? ? ?"},                    // beyond one byte
-        {"\xB5 \xC3 \xFF\xC2", "\xB5 \xC3 \xFF\xC2"},                               // bytes of no character stand
-        {"\xED\xA0\x80", "\xED\xA0\x80"},                                           // a surrogate is no character
+        {"\xE2\x82\xAC \xC4\x80 \xF0\x9F\x98\x80", "? ? ?"},            // beyond one byte
+        {"\xB5 \xC3 \xFF\xC2", "\xB5 \xC3 \xFF\xC2"},                   // bytes of no character stand
+        {"\xED\xA0\x80", "\xED\xA0\x80"},                               // a surrogate is no character
     };
     for (const auto& c : cases) {
         EXPECT_EQ(toSingleByte(c.text), c.bytes) << c.text;
@@ -292,6 +360,16 @@ TEST_F(FolderTest, ReadFileFailures) {
         ADD_FAILURE();
     } catch (const Failure& f) {
         EXPECT_EQ(f.kind(), FailureKind::Access);
+    }
+    // A pipe under a file's name is refused at once; nobody writes into it,
+    // so a read that waited would never end.
+    ASSERT_EQ(::mkfifo(path("x.QM").c_str(), 0600), 0);
+    try {
+        (void)readFile(path("x.QM"));
+        ADD_FAILURE();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), FailureKind::Access);
+        EXPECT_EQ(std::string(f.what()), path("x.QM") + ": not a regular file");
     }
 }
 

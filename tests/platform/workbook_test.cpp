@@ -1,6 +1,7 @@
 // The workbook written by libxlsxwriter, read back from the .xlsx's XML.
 #include "platform/failure.h"
 #include "platform/workbook.h"
+#include "tests/common/file_bytes.h"
 #include "tests/common/readonly_folder.h"
 #include "tests/platform/file_rights.h"
 
@@ -44,7 +45,8 @@ TEST(WorkbookTest, CellsAreStringCellsNeverFormulas) {
     // Each cell is a string, at its row and column.
     for (const auto& [ref, text] : {std::pair{"A1", "Date"}, std::pair{"B1", "=SUM(A1:A3)"},
                                     std::pair{"A2", "0012.5"}, std::pair{"C2", "Jan 05/07 &amp; &lt;x&gt;"}})
-        EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, text)))
+        EXPECT_TRUE(sheet.contains(
+            QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, text)))
             << ref << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("r=\"B2\""));
 }
@@ -62,7 +64,8 @@ TEST(WorkbookTest, AddedSheetsAreWrittenInOrder) {
     const QString sheet1 = unzipPart(path, "xl/worksheets/sheet1.xml");
     const QString sheet2 = unzipPart(path, "xl/worksheets/sheet2.xml");
     EXPECT_TRUE(sheet1.contains("<c r=\"A2\" t=\"inlineStr\"><is><t>first</t>")) << sheet1.toStdString();
-    EXPECT_TRUE(sheet1.contains("<c r=\"A3\" t=\"inlineStr\"><is><t>first again</t>")) << sheet1.toStdString();
+    EXPECT_TRUE(sheet1.contains("<c r=\"A3\" t=\"inlineStr\"><is><t>first again</t>"))
+        << sheet1.toStdString();
     EXPECT_FALSE(sheet1.contains("r=\"B3\""));
     EXPECT_TRUE(sheet2.contains("<c r=\"B3\" t=\"inlineStr\"><is><t>second</t>")) << sheet2.toStdString();
     EXPECT_FALSE(sheet2.contains("r=\"A2\""));
@@ -101,12 +104,12 @@ TEST(WorkbookTest, TextAWorkbookCannotCarryIsShownNeverCut) {
         {std::string("nul\0after", 9), "nul?after"},
         {"bell\x07 and \x1f unit", "bell? and ? unit"},
         {"tab\tline\ncr\r", "tab\tline\ncr\r"},
-        {"caf\xC3\xA9 \xC2\xB0", "caf\xC3\xA9 \xC2\xB0"},                // UTF-8 stays
-        {"bad \xE9 byte", "bad ? byte"},                                // no UTF-8
-        {"\xEF\xBF\xBE and \xED\xA0\x80", "? and ?"},                   // U+FFFE, a surrogate
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                        // beyond the basic plane
-        {"\xF5\x80\x80 \xC0\xAF \xE0\x80\xAF", "? ? ?"},                     // no UTF-8 lead, overlong forms
-        {"cut \xE2\x82", "cut ?"},                                        // a character cut short
+        {"caf\xC3\xA9 \xC2\xB0", "caf\xC3\xA9 \xC2\xB0"}, // UTF-8 stays
+        {"bad \xE9 byte", "bad ? byte"},                  // no UTF-8
+        {"\xEF\xBF\xBE and \xED\xA0\x80", "? and ?"},     // U+FFFE, a surrogate
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},         // beyond the basic plane
+        {"\xF5\x80\x80 \xC0\xAF \xE0\x80\xAF", "? ? ?"},  // no UTF-8 lead, overlong forms
+        {"cut \xE2\x82", "cut ?"},                        // a character cut short
     };
     for (const Case& c : cases)
         EXPECT_EQ(Workbook::cellText(c.text), c.cell) << c.cell;
@@ -136,7 +139,8 @@ TEST(WorkbookTest, LeavesNoFileInTheTemporaryFolder) {
         dropped.setCell(0, 1, 1, "y");
         dropped.setSaved(true);
         dropped.quit();
-        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // saved1's, until it goes
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                  1); // saved1's, until it goes
     }
     qputenv("TMPDIR", saved);
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -157,9 +161,10 @@ TEST(WorkbookTest, SavingIntoAMissingFolderIsAFailure) {
     EXPECT_THROW(wb.saveAs(dir.path().toStdString()), Failure); // a folder, not a file
 }
 
-// The file cannot be written (here: something stands where it is built);
-// the save fails and the workbook that was there stays whole.
-TEST(WorkbookTest, AFailedWriteLeavesTheOldFileWhole) {
+// Something left where an interrupted save of another program built its
+// file does not stand in the way: each save builds in a file of its own name,
+// and leaves nothing of its own beside the workbook.
+TEST(WorkbookTest, ALeftoverBesideTheFileDoesNotStandInTheWay) {
     QTemporaryDir dir;
     const QString old = dir.filePath("h.xlsx");
     {
@@ -170,17 +175,39 @@ TEST(WorkbookTest, AFailedWriteLeavesTheOldFileWhole) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(".h.xlsx.saving"));
     Workbook wb;
     wb.setCell(0, 1, 1, "x");
-    try {
-        wb.saveAs(old.toStdString());
-        ADD_FAILURE() << "saved where it could not write";
-    } catch (const Failure& f) {
-        EXPECT_TRUE(f.kind() == FailureKind::Access || f.kind() == FailureKind::Io);
-        EXPECT_NE(std::string(f.what()).find("h.xlsx"), std::string::npos);
-    }
-    EXPECT_FALSE(wb.Saved());
-    QFile f(old);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "old contents");
+    wb.saveAs(old.toStdString());
+    EXPECT_TRUE(wb.Saved());
+    EXPECT_TRUE(unzipPart(old, "xl/worksheets/sheet1.xml").contains(">x<"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{".h.xlsx.saving", "h.xlsx"}));
+}
+
+// The shop floor's case: a folder that takes no new files on a full disk.
+// Saving a larger workbook over the old one fails with the system's reason
+// and leaves the old one as it was.
+TEST(WorkbookTest, AFullDiskNeverCutsTheWorkbookItWasToReplace) {
+    platformtest::TinyDisk disk("256k");
+    if (!disk.available()) GTEST_SKIP() << "cannot mount a small file system here";
+    platformtest::NoNewFilesFolder folder(disk.folder());
+    const std::string old = "PK old workbook";
+    folder.put("old.xlsx", old);
+    folder.close();
+    if (!folder.available()) GTEST_SKIP() << "no folder that refuses new files here";
+    disk.fill();
+    const std::string path = folder.path("old.xlsx");
+    const std::string result = folder.run([path] {
+        Workbook wb;
+        for (int row = 1; row <= 2000; ++row)
+            wb.setCell(0, row, 1, "record " + std::to_string(row) + " leak 0.123 passed");
+        try {
+            wb.saveAs(path);
+            return std::string("saved");
+        } catch (const Failure& f) {
+            return std::string(f.what());
+        }
+    });
+    EXPECT_EQ(result, "Cannot save '" + path + "': No space left on device");
+    EXPECT_EQ(testsupport::fileBytes(QString::fromStdString(path)), old);
 }
 
 // The system refuses the writing (here: the file size limit, as a full disk
@@ -274,7 +301,8 @@ TEST(WorkbookTest, AFolderThatRefusesNewFilesHasItsWorkbookWrittenInPlace) {
         };
     };
     EXPECT_EQ(folder.run(save(folder.path("h.xlsx"))), "saved");
-    EXPECT_TRUE(unzipPart(QString::fromStdString(folder.path("h.xlsx")), "xl/worksheets/sheet1.xml").contains("Serial 4711"));
+    EXPECT_TRUE(unzipPart(QString::fromStdString(folder.path("h.xlsx")), "xl/worksheets/sheet1.xml")
+                    .contains("Serial 4711"));
     EXPECT_EQ(folder.run(save(folder.path("new.xlsx"))),
               "access: Cannot save '" + folder.path("new.xlsx") + "': Permission denied");
     EXPECT_EQ(folder.run(save(folder.path("h.xlsx"), 512)).substr(0, 7), "other: ");
