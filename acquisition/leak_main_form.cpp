@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPainter>
 
 namespace acquisition {
@@ -48,7 +49,9 @@ QImage chartBackground() {
 LeakMainForm::LeakMainForm(Session& session) : s_(session) {
     s_.main = this;
     buildWindow();
-    EndProgram = [] { QCoreApplication::quit(); };
+    // Posted, so that an Exit that runs before the event loop (from a box of
+    // start-up) still ends the program once the loop runs.
+    EndProgram = [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); };
 }
 
 LeakMainForm::~LeakMainForm() {
@@ -123,6 +126,8 @@ void LeakMainForm::buildWindow() {
     NumberSecPerDiv.setAccessibleName("Seconds / Division");
     at(PlotFooter, kChartLeft, kChartTop + kChartH + 40, kChartW, 18);
     PlotFooter.setAccessibleName("Plot footer");
+    // One line, always: a footer too long for it is shortened (the replay's path first), never wrapped.
+    if (auto* footerLabel = qobject_cast<QLabel*>(PlotFooter.widget())) footerLabel->setWordWrap(false);
 
     const int by = kChartTop + kChartH + 66;
     at(Stop_Command, 8, by, 140, 34);
@@ -167,7 +172,11 @@ void LeakMainForm::buildWindow() {
         AcquisitionCheck();
     });
 
-    QueryUnload = [this](bool&) { Form_Unload(); };
+    // Closing the window is Exit; the window stays when the user keeps the program running.
+    QueryUnload = [this](bool& cancel) {
+        Form_Unload();
+        if (!exiting_) cancel = true;
+    };
 }
 
 // ---------------------------------------------------------------- start-up and exit
@@ -187,14 +196,24 @@ void LeakMainForm::Form_Load() {
     };
     step([&] { s_.StartupFolder = platform::currentFolder(); });
     std::optional<TestConfig> cfg;
-    // testconfig.txt shows nothing when it cannot be read. A missing file keeps the design
-    // values; one that is there but cannot be read gives 0 and empty, like one that holds no values.
+    // A missing testconfig.txt keeps the design values and shows nothing. A
+    // value that the file does not hold or that cannot be read takes its
+    // design value, and a message names the file and those values.
     const std::string configPath = platform::joinPath(s_.StartupFolder, "testconfig.txt");
+    std::string configMessage;
     try {
         cfg = parseTestConfig(platform::readFile(configPath));
-    } catch (const std::exception&) {
-        if (platform::fileExists(configPath) || platform::folderExists(configPath)) cfg = parseTestConfig("");
+        if (!cfg->replaced.empty()) configMessage = replacedValuesMessage(configPath, *cfg);
+    } catch (const std::exception& e) {
+        if (platform::fileExists(configPath) || platform::folderExists(configPath)) {
+            cfg = designTestConfig();
+            configMessage = std::string("The settings file could not be read (") + e.what() +
+                            "). Every setting takes its design value; they are written to " + configPath +
+                            " when the program is left.";
+        }
     }
+    if (!configMessage.empty())
+        s_.dialogs.messageBox(configMessage, platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
     QM5275SetUp& u = s_.setUp();
     PenColour& pc = s_.penColour();
     if (cfg) {
@@ -227,6 +246,7 @@ void LeakMainForm::Form_Load() {
         EnterSaveFolder(s_.dialogs, *s_.chooser, kStartupRecoveryTitle);
         step([&] { s_.chooser->setDir1Path(platform::currentFolder()); });
     }
+    step([&] { s_.SaveFolder = platform::currentFolder(); });
     step([&] { s_.chart.PixelsPerSample = 1; });
     step([&] { CalcPlotRange(s_); });
     step([&] { g.HistMaxValue.setText("4095"); });
@@ -260,6 +280,7 @@ void LeakMainForm::SaveTestConfig() {
 
 void LeakMainForm::Exit_Click() {
     if (exiting_) return;
+    if (auto failure = writeWaitingTests(); failure && !mayLeaveWithWaitingTests(*failure)) return;
     exiting_ = true;
     SaveTestConfig();
     AcquisitionTimer.setEnabled(false);
@@ -278,12 +299,20 @@ void LeakMainForm::Stop_Command_Click() {
         Stop_Command.setCaption("Start Plotting");
         Stop_Command.setBackColor(kLightGreen);
         if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
+        lineInterrupted();
         AcquisitionCheck();
+        // Tests that wait to be saved are tried again.
+        (void)writeWaitingTests();
         return;
     }
     // A start begins a new recording: what the ring kept (a test whose save failed,
     // which the menu's Save could still write until now) never goes into a later file.
     s_.ring.empty();
+    // After a replay the live chart's scale, labels and footer come back.
+    if (livePicture_) {
+        showChartPicture(*livePicture_);
+        livePicture_.reset();
+    }
     double m = leniently(s_.graphSetup().ScreenClearCountMax.Text());
     if (m < PlotColourNumber)
         PlotColourNumber = 2;
@@ -314,7 +343,12 @@ void LeakMainForm::openPort() {
     acquiring_ = true;
 }
 
+void LeakMainForm::lineInterrupted() {
+    s_.ZeroStartSeen = false;
+}
+
 void LeakMainForm::acquisitionEndedBySelf(const std::string& why) {
+    lineInterrupted();
     acquiring_ = false;
     AcquisitionTimer.setEnabled(false);
     passOver([&] { MSComm1.setPortOpen(false); });
@@ -340,6 +374,7 @@ void LeakMainForm::AcquisitionCheck() {
 
 void LeakMainForm::Command2_Click() {
     if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
+    lineInterrupted();
     // Acquisition ends at the next check, unless a start has reopened the port by then.
     if (acquiring_) AcquisitionTimer.setEnabled(true);
     StartTime = s_.now();
@@ -371,6 +406,7 @@ void LeakMainForm::Setup_Item_Click(int index) {
     Setup_Item(index).setChecked(true);
     Setup_Item(1 - index).setChecked(false);
     if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
+    lineInterrupted();
     MSComm1.setCommPort(index + 1);
     AcquisitionCheck();
 }

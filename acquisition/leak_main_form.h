@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ public:
 
     // Saving.
     void Save_Click();
+    // Writes the tests that wait to be saved; the failure that stopped it, or nothing when none waits any more.
+    std::optional<std::string> writeWaitingTests();
 
     // Replay of the chosen test files on the live chart ("&Graph File").
     void Graph_Click();
@@ -125,6 +128,13 @@ public:
 private:
     void buildWindow();
     void openPort();
+    // Packets are missed from here on (the port closed, or another port
+    // chosen): a zero phase that began before is not measured.
+    void lineInterrupted();
+    // Before the program ends with tests that still wait: asks whether to save
+    // them in another folder, to leave and lose them, or to keep running.
+    // True when the program may end.
+    bool mayLeaveWithWaitingTests(const std::string& failure);
     void acquisitionEndedBySelf(const std::string& why);
     bool inTest();
     void showPlotFooter();
@@ -134,6 +144,7 @@ private:
     // screen reader reads.
     void showLiveFooter(const std::string& footer);
     void showReplayFooter(const std::string& path, const std::string& footer);
+    void clearFooter();
     // The leak-limit line is redrawn across the chart at every drawn point; it
     // is drawn again only when something may have been drawn over its row
     // since, or its height, colour or the chart's scale changed, or the chart
@@ -155,6 +166,17 @@ private:
                     const std::function<void()>& pump);
     // Holds the main window's commands off (or gives them back) while a replay runs.
     void holdCommands(bool held);
+    // What shows the chart's drawing: its scale, the axis and time labels, the footer.
+    struct ChartPicture {
+        std::int16_t chartMax = 0, chartMin = 0;
+        double left = 0, top = 0, width = 1, height = 1;
+        std::vector<std::string> axis, timeAxis;
+        std::string secPerDiv, footer, footerTip, footerName;
+    };
+    ChartPicture chartPicture();
+    void showChartPicture(const ChartPicture& p);
+    // The live chart's picture while a replay's drawing is shown; put back when plotting starts.
+    std::optional<ChartPicture> livePicture_;
     std::vector<std::function<void()>> heldCommands_;
     bool replaying_ = false;
     Session& s_;

@@ -60,7 +60,12 @@ void SetTimeBoxes(Session& s, double p) {
 void UpdateScaling(Session& s) {
     GraphSetup& g = s.graphSetup();
     if (s.pkt.PktFlowScale != s.LastFlowScale) CalcPlotRange(s);
-    s.LastFlowScale = s.pkt.PktFlowScale;
+    // A range computed with an offset that was not measured is computed again
+    // at the next read start, so no wrong range is kept for later tests.
+    // (A test without a zero phase has no offset to measure.)
+    bool measured = s.TempCompMeasured;
+    platform::passOver([&] { measured = measured || platform::strictly(s.pkt.ZeroTimeCount, '.') == 0; });
+    s.LastFlowScale = measured ? s.pkt.PktFlowScale : std::string();
     g.HistMaxValue.setText(std::to_string(s.PlotMax));
     g.HistMinValue.setText(std::to_string(s.PlotMin));
     SetTimeBoxes(s, g.paperLength());
@@ -83,7 +88,14 @@ std::int32_t GetTempCompOffset(Session& s) {
     const std::string& now = s.pkt.TestStatus;
     if (zeroTime > 0 && prev == "Y" && now == "Z") {
         s.ZeroStartCount = platform::toInt32(platform::strictly(s.pkt.FlowReading, '.'));
+        s.ZeroStartSeen = true;
     } else if (zeroTime > 0 && prev == "Z" && now == "F") {
+        // Only a zero phase seen from its start gives an offset; one whose
+        // start was missed (plotting started inside it) keeps the last one.
+        const bool seen = s.ZeroStartSeen;
+        s.ZeroStartSeen = false;
+        s.TempCompMeasured = seen;
+        if (!seen) return s.HeldTempComp;
         s.ZeroEndCount = platform::toInt32(leniently(s.pkt.FlowReading));
         s.HeldTempComp = platform::toInt32(platform::strictly(s.pkt.PktTCFactor, '.') *
                                            (static_cast<double>(s.ZeroStartCount) - s.ZeroEndCount));
@@ -93,6 +105,7 @@ std::int32_t GetTempCompOffset(Session& s) {
         d.TemperatureFactor.setText(s.pkt.PktTCFactor);
     } else if (zeroTime == 0) {
         s.HeldTempComp = 0;
+        s.TempCompMeasured = true;
     }
     return s.HeldTempComp;
 }

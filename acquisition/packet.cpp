@@ -15,6 +15,12 @@ std::optional<std::size_t> findStx(std::string_view line) {
     return p;
 }
 
+bool wholePacketAt(std::string_view line, std::size_t stx) {
+    std::size_t next = line.find(packet::STX, stx + 1);
+    std::size_t end = next == std::string_view::npos ? line.size() : next;
+    return end - stx >= packet::kPacketLength;
+}
+
 std::string cutField(std::string_view line, std::size_t stx, FieldPos f) {
     std::size_t start = stx + f.pos;
     if (start >= line.size()) return {};

@@ -46,6 +46,12 @@ std::string lineCharacters(std::string_view received);
 // The position of the first STX in the line's characters, or nothing.
 std::optional<std::size_t> findStx(std::string_view line);
 
+// True when the packet at the STX at `stx` is whole: at least a packet's
+// characters stand before the next STX or the end of the text. A packet the
+// line cut short would be decoded with the next packet's characters in its
+// fields, so it is no sample.
+bool wholePacketAt(std::string_view line, std::size_t stx);
+
 // The field at `f` relative to the STX at `stx` of the line's characters,
 // as the program's text; shortened or empty where the line ends early.
 std::string cutField(std::string_view line, std::size_t stx, FieldPos f);

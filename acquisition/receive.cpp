@@ -48,6 +48,8 @@ void LeakMainForm::Parse(const std::string& buf) {
     auto found = findStx(line);
     if (!found) return;
     const std::size_t p = *found;
+    // A cut packet adds no sample and leaves the boxes as they are.
+    if (!wholePacketAt(line, p)) return;
     StatusFields& f = s_.pkt;
     f.VersionCode = cutField(line, p, packet::VersionCode);
     f.PktPartNumber = cutField(line, p, packet::PktPartNumber);

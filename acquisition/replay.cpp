@@ -5,6 +5,7 @@
 
 #include "acquisition/chooser.h"
 #include "acquisition/leak_main_form.h"
+#include "acquisition/path_line.h"
 #include "acquisition/session.h"
 #include "acquisition/settings_windows.h"
 #include "acquisition/test_file_reader.h"
@@ -89,50 +90,124 @@ void LeakMainForm::holdCommands(bool held) {
 }
 
 void LeakMainForm::showReplayFooter(const std::string& path, const std::string& footer) {
-    const QString lead = QStringLiteral("Graphing File  ");
-    const QString tail = QStringLiteral(",  ") + QString::fromStdString(footer);
-    const QString file = QString::fromStdString(path);
-    const QString whole = lead + file + tail;
+    const std::string lead = "Graphing File  ", tail = ",  " + footer;
     QWidget* label = PlotFooter.widget();
     const QFontMetrics metrics(label->font());
-    const int width = label->contentsRect().width();
-    auto fits = [&](const QString& t) { return metrics.horizontalAdvance(t) <= width; };
-    QString shown = whole;
-    if (!fits(shown)) {
-        // The path gives way first, in its middle: the start of its folders
-        // and the file's name stay, and so does the footer with its date and
-        // time. A name too long for that is shortened with the folders; a
-        // footer too long for the line is shortened with the rest.
-        const int room = width - metrics.horizontalAdvance(lead + tail);
-        const qsizetype cut =
-            std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1;
-        const QString name = file.mid(cut);
-        const QString folders =
-            metrics.elidedText(file.left(cut), Qt::ElideMiddle, room - metrics.horizontalAdvance(name));
-        shown = lead + folders + name + tail;
-        if (folders.isEmpty() || !fits(shown)) {
-            const QString shortened = room > 0 ? metrics.elidedText(file, Qt::ElideMiddle, room) : QString();
-            shown = lead + shortened + tail;
-            if (shortened.isEmpty() || !fits(shown))
-                shown = metrics.elidedText(whole, Qt::ElideMiddle, width);
-        }
-    }
-    PlotFooter.setCaption(shown.toStdString());
-    PlotFooter.setToolTipText(whole.toStdString());
-    label->setAccessibleName(whole);
+    const std::string shown = lineWithShortenedPath(
+        lead, path, tail, label->contentsRect().width(),
+        [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
+    const std::string whole = lead + path + tail;
+    PlotFooter.setCaption(shown);
+    PlotFooter.setToolTipText(whole);
+    label->setAccessibleName(QString::fromStdString(whole));
 }
+
+void LeakMainForm::clearFooter() {
+    PlotFooter.setCaption({});
+    PlotFooter.setToolTipText({});
+    PlotFooter.widget()->setAccessibleName({});
+}
+
+LeakMainForm::ChartPicture LeakMainForm::chartPicture() {
+    ChartPicture p;
+    p.chartMax = s_.chart.ChartMax;
+    p.chartMin = s_.chart.ChartMin;
+    p.left = LeftRightScreen.ScaleLeft();
+    p.top = LeftRightScreen.ScaleTop();
+    p.width = LeftRightScreen.ScaleWidth();
+    p.height = LeftRightScreen.ScaleHeight();
+    for (const auto& a : Axis)
+        p.axis.push_back(a->Caption());
+    for (const auto& t : TimeAxis)
+        p.timeAxis.push_back(t->Caption());
+    p.secPerDiv = NumberSecPerDiv.Caption();
+    p.footer = PlotFooter.Caption();
+    p.footerTip = PlotFooter.ToolTipText();
+    p.footerName = PlotFooter.widget()->accessibleName().toStdString();
+    return p;
+}
+
+void LeakMainForm::showChartPicture(const ChartPicture& p) {
+    s_.chart.ChartMax = p.chartMax;
+    s_.chart.ChartMin = p.chartMin;
+    platform::passOver([&] { LeftRightScreen.Scale(p.left, p.top, p.left + p.width, p.top + p.height); });
+    for (std::size_t i = 0; i < Axis.size() && i < p.axis.size(); ++i)
+        Axis[i]->setCaption(p.axis[i]);
+    for (std::size_t i = 0; i < TimeAxis.size() && i < p.timeAxis.size(); ++i)
+        TimeAxis[i]->setCaption(p.timeAxis[i]);
+    NumberSecPerDiv.setCaption(p.secPerDiv);
+    PlotFooter.setCaption(p.footer);
+    PlotFooter.setToolTipText(p.footerTip);
+    PlotFooter.widget()->setAccessibleName(QString::fromStdString(p.footerName));
+}
+
+namespace {
+
+// The values of record that a replay sets to draw its files: the set-up
+// values, the full-scale flow, the time scale, the range and the packet
+// fields that the point routine reads. All come back when the replay ends,
+// so live plotting, saved tests and testconfig.txt keep the user's settings.
+struct LiveSettings {
+    std::vector<std::pair<platform::TextBox*, std::string>> texts;
+    std::vector<std::pair<platform::Control*, bool>> shown;
+    std::string totalTime;
+    std::int16_t plotMax, plotMin;
+    std::string zeroTime, testStatus, prevTestStatus;
+    std::int32_t tempComp, fileTempComp;
+
+    explicit LiveSettings(Session& s) {
+        QM5275SetUp& u = s.setUp();
+        GraphSetup& g = s.graphSetup();
+        for (platform::TextBox* b :
+             {&u.LeakLimit, &u.Version, &u.PartNumber, &u.PressReference, &u.FlowZero, &u.TimeBase, &u.FillTime,
+              &u.StabTime, &u.ReadTime, &u.CalLeak, &u.PressureTol, &u.FlowSlopeLim, &u.FlowNegLimit, &u.MinFlow,
+              &u.MaxSlope, &u.ZeroTime, &u.TCFactor, &u.MaximumFlow, &g.SecPerDiv})
+            texts.emplace_back(b, b->Text());
+        for (platform::Control* c : std::initializer_list<platform::Control*>{
+                 &u.MinFlow, &u.MaxSlope, &u.ZeroTime, &u.TCFactor, &u.Text4, &u.Text5, &u.Text9, &u.Text14})
+            shown.emplace_back(c, c->Visible());
+        totalTime = g.TotalTimeDisplayed.Text();
+        plotMax = s.PlotMax;
+        plotMin = s.PlotMin;
+        zeroTime = s.pkt.ZeroTimeCount;
+        testStatus = s.pkt.TestStatus;
+        prevTestStatus = s.PrevTestStatus;
+        tempComp = s.TempComp;
+        fileTempComp = s.FileTempComp;
+    }
+    void putBack(Session& s) const {
+        for (const auto& [box, text] : texts)
+            platform::passOver([&] { box->setText(text); });
+        for (const auto& [control, visible] : shown)
+            control->setVisible(visible);
+        s.graphSetup().TotalTimeDisplayed.setText(totalTime);
+        s.PlotMax = plotMax;
+        s.PlotMin = plotMin;
+        s.pkt.ZeroTimeCount = zeroTime;
+        s.pkt.TestStatus = testStatus;
+        s.PrevTestStatus = prevTestStatus;
+        s.TempComp = tempComp;
+        s.FileTempComp = fileTempComp;
+    }
+};
+
+} // namespace
 
 void LeakMainForm::Graph_Click() {
     if (replaying_) return;
     replaying_ = true;
     s_.ReplayMode = -1;
-    // The replay draws with each file's compensation offset; the live
-    // offset, which a save writes beside the live samples, comes back after it.
-    const std::int32_t liveTempComp = s_.TempComp;
+    const LiveSettings live(s_);
+    // The live chart's picture, shown again when plotting starts (a replay before it already kept it).
+    if (!livePicture_) livePicture_ = chartPicture();
     holdCommands(true);
     AtEnd done{[&] {
         holdCommands(false);
-        s_.TempComp = liveTempComp;
+        // The replayed drawing stays on the chart with its scale, labels and
+        // footer until plotting starts; the settings are the user's again.
+        const ChartPicture replayed = chartPicture();
+        live.putBack(s_);
+        showChartPicture(replayed);
         s_.ReplayMode = 0;
         replaying_ = false;
     }};
@@ -160,6 +235,7 @@ void LeakMainForm::Graph_Click() {
         try {
             f = readTestFile(path);
         } catch (const TestFileError& e) {
+            clearFooter(); // it named the file drawn before
             message(std::string(e.what()) +
                     " The replay stops at this file; the traces drawn before it stay on the chart.");
             break;

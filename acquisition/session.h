@@ -6,6 +6,7 @@
 #include "acquisition/history_ring.h"
 #include "acquisition/packet.h"
 #include "acquisition/test_data_file.h"
+#include "acquisition/waiting_tests.h"
 #include "platform/dialogs.h"
 
 #include <QDateTime>
@@ -85,10 +86,20 @@ public:
     std::array<std::string, kGraphFileSlots> GraphFiles;
     std::string StartupFolder;
     std::string SaveExtNumber;
+    // The save folder as last seen current (by start-up and at each save).
+    std::string SaveFolder;
+    // Tests the save folder refused, written when it takes files again.
+    WaitingTests waiting;
 
     // Scaling state kept from packet to packet.
     std::string PrevCalStatus;
     std::int32_t ZeroStartCount = 0, ZeroEndCount = 0, HeldTempComp = 0;
+    // The start of the current zero phase was seen on the line (its flow is
+    // ZeroStartCount); a zero phase whose start was missed measures no offset.
+    bool ZeroStartSeen = false;
+    // HeldTempComp was measured from a whole zero phase (or is the 0 of a test
+    // without one); a range computed without it is computed again at the next read start.
+    bool TempCompMeasured = false;
     std::string LastFlowScale;
 
     // Trend step state.

@@ -251,15 +251,16 @@ void QM5275SetUp::Command1_Click() {
 
 StatusForm::StatusForm(Session& session) : SettingsWindow(session) {
     setCaption("QM5275 Leak Detector Status");
-    sizeForm(*this, 620, 430);
-    at(Frame1, 8, 8, 300, 80);
-    at(Frame2, 312, 8, 300, 80);
-    at(Frame3, 8, 94, 604, 80);
-    at(Frame4, 8, 180, 300, 56);
+    sizeForm(*this, 620, 446);
+    // The legends take two lines where their frame is narrow.
+    at(Frame1, 8, 8, 300, 96);
+    at(Frame2, 312, 8, 300, 96);
+    at(Frame3, 8, 110, 604, 80);
+    at(Frame4, 8, 196, 300, 56);
     at(Text1, 10, 22, 60, 22);
-    label(Frame1.inner(), "P = Program, R = Run, C = Calibrate", 10, 48, 280);
+    label(Frame1.inner(), "P = Program, R = Run, C = Calibrate", 10, 48, 280, 34);
     at(Text2, 10, 22, 60, 22);
-    label(Frame2.inner(), "F = Fill, S = Stabilization, R = Read, Y = Ready", 10, 48, 280);
+    label(Frame2.inner(), "F = Fill, S = Stabilization, R = Read, Y = Ready", 10, 48, 280, 34);
     at(Text3, 10, 22, 60, 22);
     label(Frame3.inner(),
           "N = Normal, A = Aborted, P = Pressure Fault, Z = Zero Cal Error, S = Span Cal Error", 10, 48, 580);
@@ -268,12 +269,12 @@ StatusForm::StatusForm(Session& session) : SettingsWindow(session) {
     Text2.setAccessibleName("TEST STATUS");
     Text3.setAccessibleName("COMPLETION STATUS");
     Text16.setAccessibleName("ZERO SELECTION (STAB OR CAL)");
-    caption(client(), Text4, "Pressure Value (Raw Counts)", 8, 250, 420, 100);
-    caption(client(), Text5, "Flow Rate (Raw Counts)", 8, 280, 420, 100);
-    caption(client(), Text6, "Flow Scale Factor (Raw Counts)", 8, 310, 420, 100);
-    caption(client(), Text7, "Sum of Zero + Fill + Stabilization + Read Times (Raw Counts)", 8, 340, 420,
+    caption(client(), Text4, "Pressure Value (Raw Counts)", 8, 266, 420, 100);
+    caption(client(), Text5, "Flow Rate (Raw Counts)", 8, 296, 420, 100);
+    caption(client(), Text6, "Flow Scale Factor (Raw Counts)", 8, 326, 420, 100);
+    caption(client(), Text7, "Sum of Zero + Fill + Stabilization + Read Times (Raw Counts)", 8, 356, 420,
             100);
-    at(Command1, 520, 390, 90, 30);
+    at(Command1, 520, 406, 90, 30);
     Command1.Click = guarded([this] { Command1_Click(); });
 }
 

@@ -27,40 +27,44 @@ std::optional<double> number(const std::string& field) {
     }
 }
 
-std::int16_t int16Of(const std::string& field) {
+std::optional<std::int16_t> int16Of(const std::string& field) {
     auto v = number(field);
-    if (!v) return 0;
+    if (!v) return std::nullopt;
     try {
         return platform::toInt16(*v);
     } catch (const platform::Failure&) {
-        return 0;
+        return std::nullopt;
     }
 }
 
-// The full-scale flow as a single-precision number. A value beyond that range,
-// or one that is no finite number at all ("inf", "nan"), stands above every
-// full scale (below it when negative): it becomes the largest single value of
-// its sign, which the set-up box clamps like any other value beyond its range.
-float fullScaleOf(const std::string& field) {
+// The full-scale flow as a single-precision number above 0. A value beyond
+// that range (also "inf") stands above every full scale: it becomes the
+// largest single value, which the set-up box clamps like any other value
+// beyond its range. Anything else (no number, "nan", 0, a negative value, one
+// too small for single precision) is no full-scale flow.
+std::optional<float> fullScaleOf(const std::string& field) {
     constexpr float top = std::numeric_limits<float>::max();
     std::string t = trimmed(field);
     for (char& ch : t)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    const bool negative = !t.empty() && t[0] == '-';
-    const std::string word = !t.empty() && (t[0] == '-' || t[0] == '+') ? t.substr(1) : t;
-    if (word == "inf" || word == "infinity" || word == "nan") return negative && word != "nan" ? -top : top;
+    const std::string word = !t.empty() && t[0] == '+' ? t.substr(1) : t;
+    if (word == "inf" || word == "infinity") return top;
     double v = 0;
     try {
         v = platform::strictly(t, '.');
     } catch (const platform::Failure& f) {
         // Beyond even double precision: its sign (or a tiny value's 0) from the C reader.
-        if (f.kind() != platform::FailureKind::Overflow) return 0;
+        if (f.kind() != platform::FailureKind::Overflow) return std::nullopt;
         v = std::strtod(t.c_str(), nullptr);
     }
+    if (!(v > 0)) return std::nullopt;
     if (v > top) return top;
-    if (v < -top) return -top;
-    return static_cast<float>(v);
+    const float single = static_cast<float>(v);
+    if (!(single > 0)) return std::nullopt;
+    return single;
 }
+
+const char* const kModeNames[4] = {"none", "Continuous", "Single Test Triggering", "Automatic Test Retriggering"};
 
 } // namespace
 
@@ -78,18 +82,53 @@ TestConfig parseTestConfig(const std::string& text) {
         ++n;
     }
     c.valuesRead = n;
-    if (n > 0) c.trendMode = int16Of(fields[0]);
-    if (n > 1) c.maximumFlow = fullScaleOf(fields[1]);
-    if (n > 2) c.screenClearCount = int16Of(fields[2]);
-    if (n > 3) c.port = int16Of(fields[3]);
-    if (n > 4) c.leakLimitLine = int16Of(fields[4]);
+    auto replace = [&](const std::string& what) { c.replaced.push_back(what); };
+    auto whole = [&](int i, int lo, int hi) -> std::optional<std::int16_t> {
+        if (i >= n) return std::nullopt;
+        auto v = int16Of(fields[i]);
+        if (!v || *v < lo || *v > hi) return std::nullopt;
+        return v;
+    };
+    if (auto v = whole(0, 0, 3))
+        c.trendMode = *v;
+    else
+        replace(std::string("trend mode ") + kModeNames[c.trendMode]);
+    if (auto v = n > 1 ? fullScaleOf(fields[1]) : std::nullopt)
+        c.maximumFlow = *v;
+    else
+        replace("full-scale flow " + platform::singleText(c.maximumFlow, '.'));
+    if (auto v = whole(2, -32768, 32767))
+        c.screenClearCount = *v;
+    else
+        replace("screen-clear count " + std::to_string(c.screenClearCount));
+    if (auto v = whole(3, 0, 2))
+        c.port = *v;
+    else
+        replace("Comm Port " + std::to_string(c.port));
+    if (auto v = whole(4, 0, 2))
+        c.leakLimitLine = *v;
+    else
+        replace("leak-limit line off");
     for (int i = 0; i < 8; ++i) {
-        if (5 + i >= n) break;
-        std::string f = trimmed(fields[5 + i]);
-        auto v = number(f);
-        c.colours[i] = v ? platform::numberText(*v, '.') : f;
+        auto v = n > 5 + i ? number(trimmed(fields[5 + i])) : std::nullopt;
+        if (v && *v >= 0 && *v <= 15 && *v == static_cast<int>(*v))
+            c.colours[i] = platform::numberText(*v, '.');
+        else
+            replace("plot colour " + std::to_string(i + 1) + " code " + c.colours[i]);
     }
     return c;
+}
+
+TestConfig designTestConfig() {
+    return parseTestConfig("");
+}
+
+std::string replacedValuesMessage(const std::string& path, const TestConfig& c) {
+    std::string list;
+    for (const std::string& r : c.replaced)
+        list += (list.empty() ? "" : ", ") + r;
+    return "The settings file " + path + " could not be read in full. These settings take their design values: " +
+           list + ". They are written to the file when the program is left.";
 }
 
 std::string formatTestConfig(const TestConfigValues& v) {

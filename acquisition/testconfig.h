@@ -5,22 +5,34 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace acquisition {
 
+// The values and their design values (those of a program without the file).
 struct TestConfig {
-    std::int16_t trendMode = 0; // 1 Continuous, 2 Single Test, 3 Automatic, 0 none
-    float maximumFlow = 0;      // full-scale flow
-    std::int16_t screenClearCount = 0;
-    std::int16_t port = 0;              // 1, 2, or 0 when none
-    std::int16_t leakLimitLine = 0;     // the check box value 0, 1 or 2
-    std::array<std::string, 8> colours; // put into the colour boxes as text
-    int valuesRead = 0;                 // how many of the thirteen values the file held
+    std::int16_t trendMode = 3; // 1 Continuous, 2 Single Test, 3 Automatic, 0 none
+    float maximumFlow = 10;     // full-scale flow
+    std::int16_t screenClearCount = 8;
+    std::int16_t port = 1;          // 1, 2, or 0 when none
+    std::int16_t leakLimitLine = 0; // the check box value 0, 1 or 2
+    std::array<std::string, 8> colours{"14", "0", "8", "9", "10", "11", "12", "13"}; // put into the boxes as text
+    int valuesRead = 0; // how many of the thirteen values the file held
+    // The values that the text did not hold or that could not be read, each
+    // named with the design value it took instead ("full-scale flow 10").
+    std::vector<std::string> replaced;
 };
 
-// Reads the thirteen values in order; a value the text does not hold is 0
-// (numbers) or empty (colour codes), and a number that does not convert is 0.
+// Reads the thirteen values in order. A value that the text does not hold,
+// or that is no value of its kind (a trend mode or port of another number, a
+// full-scale flow that is not a number above 0, a leak-limit value other than
+// 0, 1 or 2, a colour code that is not a whole number 0 to 15, any text that
+// is no number), takes its design value and is listed in `replaced`.
 TestConfig parseTestConfig(const std::string& text);
+// Every value at its design value, all listed in `replaced` (a file that cannot be read at all).
+TestConfig designTestConfig();
+// The start-up message for a testconfig.txt at `path` whose `replaced` values took their design values.
+std::string replacedValuesMessage(const std::string& path, const TestConfig& c);
 
 struct TestConfigValues {
     int trendMode = 0;

@@ -48,9 +48,13 @@ void LeakMainForm::PlotHist(std::int16_t& Y2) {
     if ((t == "Z" || t == "F") && s_.PrevTestStatus == "Y" && automaticMode()) {
         PlotTrendPoint(PlotPos, Y2, kChartWidth, PlotColourNumber);
         s_.PrevTestStatus = t;
+        // The re-arm closes and reopens the port at the very packet that
+        // began the zero phase: its start stays seen.
+        const bool zeroStartSeen = s_.ZeroStartSeen;
         Command2_Click();
         Reset_Command_Click();
         Stop_Command_Click();
+        s_.ZeroStartSeen = zeroStartSeen;
     } else {
         s_.PrevTestStatus = t;
     }

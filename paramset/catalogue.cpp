@@ -226,6 +226,21 @@ const ParameterRow* rowOfWire(Set set, int wire) {
     return nullptr;
 }
 
+bool holdsNumber(Kind kind) {
+    switch (kind) {
+    case Kind::Delay:
+    case Kind::Time:
+    case Kind::TimeOrOff:
+    case Kind::Flow:
+    case Kind::Pressure:
+    case Kind::Tenths:
+    case Kind::Whole:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const char* captionOf(Op option) {
     for (const Choice& c : rowOf(option).choices)
         if (c.option == option) return c.word;

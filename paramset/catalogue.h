@@ -81,6 +81,10 @@ const ParameterRow* rowOfWire(Set set, int wire);
 // Fields per line of a parameter file.
 constexpr int kFileLineFields[3] = {22, 29, 3};
 
+// Whether a row of this kind holds a number (a delay or fast cycle delay may
+// also hold "OFF").
+bool holdsNumber(Kind kind);
+
 // The caption of an option button.
 const char* captionOf(Op option);
 

@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <QLocale>
@@ -59,10 +60,37 @@ void DecodeOptionCode(const std::string& code, const EditorControls& ed) {
         platform::passOver([&] { ed[bits[bit]].setText((mask >> bit) & 1 ? "ON" : "OFF"); });
 }
 
+namespace {
+
+const char* const kEnglishMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Whether a month name can stand in the clock text: one word whose every
+// character the file and the line carry as one byte.
+bool carriedWhole(const std::string& name) {
+    return !name.empty() && name.find_first_of(" \t") == std::string::npos &&
+           platform::fromSingleByte(platform::toSingleByte(name)) == name;
+}
+
+} // namespace
+
+std::string ClockMonthName(int month) {
+    // The regional names only when all twelve can be read back: a language
+    // whose names hold a blank ("thg 3") or characters beyond one byte ("3月")
+    // keeps the clock in English.
+    static const auto regionalFits = [] {
+        for (int m = 1; m <= 12; ++m)
+            if (!carriedWhole(platform::monthAbbreviation(m))) return false;
+        return true;
+    };
+    if (month < 1 || month > 12) return {};
+    return regionalFits() ? platform::monthAbbreviation(month) : kEnglishMonths[month - 1];
+}
+
 std::string ClockText(const DateTime& t) {
     char rest[32];
     std::snprintf(rest, sizeof rest, " %02d,%04d %02d:%02d", t.day, t.year, t.hour, t.minute);
-    return platform::monthAbbreviation(t.month) + rest;
+    return ClockMonthName(t.month) + rest;
 }
 
 DateTime Now() {
@@ -112,15 +140,13 @@ QString withoutPeriod(QString name) {
 
 // The month 1..12 that `name` names, or 0.
 int monthNamed(const QString& name) {
-    static const char* const english[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QLocale& locale = platform::regionalLocale();
     const QString bare = withoutPeriod(name);
     for (int m = 1; m <= 12; ++m) {
         const QString names[] = {QString::fromStdString(platform::monthAbbreviation(m)),
                                  withoutPeriod(locale.monthName(m, QLocale::ShortFormat)),
                                  locale.monthName(m, QLocale::LongFormat),
-                                 QString::fromLatin1(english[m - 1])};
+                                 QString::fromLatin1(kEnglishMonths[m - 1])};
         for (const QString& n : names)
             if (!n.isEmpty() && bare.compare(n, Qt::CaseInsensitive) == 0) return m;
     }
@@ -149,8 +175,17 @@ bool expect(const std::string& t, std::size_t& pos, char c) {
 
 std::optional<DateTime> ReadClockText(std::string_view text) {
     const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
-    const qsizetype blank = whole.indexOf(QLatin1Char(' '));
-    if (blank <= 0) return std::nullopt;
+    // The month name may hold blanks of its own ("thg 3"): it is all before
+    // the blanks that precede the day, the digits before the comma.
+    const qsizetype comma = whole.indexOf(QLatin1Char(','));
+    if (comma <= 0) return std::nullopt;
+    qsizetype dayStart = comma;
+    while (dayStart > 0 && whole.at(dayStart - 1).isDigit())
+        --dayStart;
+    qsizetype blank = dayStart;
+    while (blank > 0 && whole.at(blank - 1) == QLatin1Char(' '))
+        --blank;
+    if (blank == dayStart || blank == 0) return std::nullopt;
     const int month = monthNamed(whole.left(blank));
     if (month == 0) return std::nullopt;
     const std::string rest = whole.mid(blank).toStdString();

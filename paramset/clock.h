@@ -31,12 +31,16 @@ std::string SecondsToDateTime(std::string_view seconds);
 struct DateTime {
     int year, month, day, hour, minute;
 };
-// "MMM DD,YYYY HH:MM" with the regional month abbreviation.
+// The month's name in the clock text: the regional abbreviation where all
+// twelve of the language are one word of characters that files and the line
+// carry as one byte each, else the English three letters (Jan to Dec).
+std::string ClockMonthName(int month);
+// "MMM DD,YYYY HH:MM" with ClockMonthName.
 std::string ClockText(const DateTime& t);
 // Reads a clock text back under the regional settings: the month by its
-// regional abbreviation (with or without a closing period), its full name or
-// its English three-letter name, in any letter case; blanks around the text
-// allowed. Nothing for a text that names no date and time of the instrument's
+// regional abbreviation (with or without a closing period, blanks within it
+// allowed), its full name or its English three-letter name, in any letter
+// case; blanks around the text allowed. Nothing for a text that names no date and time of the instrument's
 // calendar (a day past the month's end, hour 24, minute 60, ...).
 std::optional<DateTime> ReadClockText(std::string_view text);
 // The PC's local date and time now.

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 namespace paramset {
@@ -18,12 +20,30 @@ namespace {
 
 using platform::Failure;
 
-// The option a file text selects: the first word exactly, else (for Zero
-// Selection) the second word, else the last option.
+// A field the file holds that the editor cannot take; the text says which and why.
+struct BadField : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The option a file text selects: the one whose word it is, exactly (case and
+// blanks count). Any other text names no option of the row.
 Op optionFor(const ParameterRow& row, const std::string& text) {
-    for (std::size_t i = 0; i + 1 < row.choices.size(); ++i)
-        if (text == row.choices[i].word) return row.choices[i].option;
-    return row.choices.back().option;
+    std::string words;
+    for (const Choice& c : row.choices) {
+        if (text == c.word) return c.option;
+        words += std::string(words.empty() ? "" : ", ") + c.word;
+    }
+    throw BadField("\"" + std::string(row.caption) + "\" is \"" + text + "\", none of " + words);
+}
+
+// A number of the file in the editor's regional form: files carry "." (this
+// program writes it everywhere) or "," (older files written on a PC with a
+// decimal comma); a text with more than one of them stays as it is.
+std::string regionalNumber(const std::string& text) {
+    if (std::count_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; }) != 1)
+        return text;
+    const char sep = platform::regionalDecimalSeparator();
+    return platform::withDecimalSeparator(platform::withDecimalSeparator(text, ',', sep), '.', sep);
 }
 
 // The scroll value a file text gives by the row's rule; Failure(Conversion /
@@ -54,18 +74,41 @@ int scrollValueOf(const ParameterRow& row, const std::string& text, const std::s
 }
 
 // One field: the text into its box, then its option or scroll bar.
-void applyField(const ParameterRow& row, const std::string& text, const std::string& timeBase,
+void applyField(const ParameterRow& row, const std::string& fileText, const std::string& timeBase,
                 const Module1& m, const EditorControls& ed) {
+    const std::string text = holdsNumber(row.kind) ? regionalNumber(fileText) : fileText;
     ed[row.box].setText(text);
     if (row.kind == Kind::Choice) {
         ed[optionFor(row, text)].setValue(true);
     } else if (row.scroll) {
         // A value beyond the bar's range is a read error: the bar refuses it
         // and the load stops, so no text stands in a box whose bar says otherwise.
-        ed[row.scroll->bar].setValue(scrollValueOf(row, text, timeBase, m));
+        int value = 0;
+        try {
+            value = scrollValueOf(row, text, timeBase, m);
+        } catch (const Failure&) {
+            throw BadField("\"" + std::string(row.caption) + "\" is \"" + fileText +
+                           "\", which cannot be read");
+        }
+        try {
+            ed[row.scroll->bar].setValue(value);
+        } catch (const Failure&) {
+            throw BadField("\"" + std::string(row.caption) + "\" is \"" + fileText + "\", out of its range");
+        }
     }
 }
 
+// Applies one field; a field the editor cannot take stops the load, naming the file and its line.
+void applyFieldOf(const std::string& path, int line, const ParameterRow& row, const std::string& text,
+                  const std::string& timeBase, const Module1& m, const EditorControls& ed) {
+    try {
+        applyField(row, text, timeBase, m, ed);
+    } catch (const BadField& e) {
+        throw BadField(path + ", line " + std::to_string(line) + ": " + e.what());
+    }
+}
+
+// The fields of one line; the end of the file on the way is a Failure(Io).
 std::vector<std::string> readFields(platform::FieldReader& reader, int count) {
     std::vector<std::string> fields;
     for (int i = 0; i < count; ++i)
@@ -73,8 +116,27 @@ std::vector<std::string> readFields(platform::FieldReader& reader, int count) {
     return fields;
 }
 
-void reportReadError(const EditorControls& ed) {
-    ed.dialogs->messageBox("Error reading file");
+std::vector<std::string> readLine(platform::FieldReader& reader, const std::string& path, int line) {
+    try {
+        return readFields(reader, kFileLineFields[line - 1]);
+    } catch (const Failure&) {
+        throw BadField(path + ": the file ends before line " + std::to_string(line) + " is complete");
+    }
+}
+
+// The file itself: something that is not a regular file (a pipe, a device) is
+// refused before it is opened, as reading it could wait for ever.
+platform::FieldReader openFile(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw Failure(platform::FailureKind::Access, path + ": not a regular file");
+    return platform::FieldReader::fromFile(path);
+}
+
+// "Error reading file" with the reason under it.
+void reportReadError(const EditorControls& ed, const std::string& why) {
+    ed.dialogs->messageBox(why.empty() ? std::string("Error reading file") : "Error reading file\n\n" + why);
     ed.StatusBar1->setPanelText(1, "File Error");
 }
 
@@ -110,6 +172,9 @@ std::string FileLine(int line, const EditorControls& ed) {
         if (pos > 0) out.push_back(',');
         const ParameterRow* row = rowAt(line, pos);
         std::string text = row ? ed[row->box].Text() : ed.cmbParts->Text();
+        // Numbers in one form that every installation reads: ".", whatever the regional separator.
+        if (row && holdsNumber(row->kind))
+            text = platform::withDecimalSeparator(text, platform::regionalDecimalSeparator(), '.');
         out += platform::quoted(fileText(std::move(text)));
     }
     return out;
@@ -122,8 +187,9 @@ void SaveParamFile(const std::string& path, const Module1& m, const EditorContro
         text.line(FileLine(2, ed));
         if (m.InstrumentVersion == "V7.3") text.line(FileLine(3, ed));
         platform::replaceFile(path, text.text());
-    } catch (const std::exception&) {
-        ed.dialogs->messageBox("Error writing file");
+    } catch (const std::exception& e) {
+        // The system's reason under the message ("<path>: No space left on device").
+        ed.dialogs->messageBox(std::string("Error writing file\n\n") + e.what());
         ed.StatusBar1->setPanelText(1, "File Error");
     }
 }
@@ -148,17 +214,17 @@ bool LoadParamFile(const std::string& path, Module1& m, const EditorControls& ed
     std::string timeBase;
     try {
         // 2. to 4. Line 1.
-        reader.emplace(platform::FieldReader::fromFile(path));
-        const std::vector<std::string> line1 = readFields(*reader, kFileLineFields[0]);
+        reader.emplace(openFile(path));
+        const std::vector<std::string> line1 = readLine(*reader, path, 1);
         for (int pos = 0; pos < kFileLineFields[0]; ++pos)
-            applyField(*rowAt(1, pos), line1[pos], {}, m, ed);
+            applyFieldOf(path, 1, *rowAt(1, pos), line1[pos], {}, m, ed);
         // 5. The option-code displays.
         DecodeOptionCode(ed[Tx::txtOptionCode].Text(), ed);
         // 6. The scales of the flow and pressure fields that follow.
         m.FlowNumDecimals = WholeOf(ed[Tx::txtFlowNumDecimals].Text());
         m.PresNumDecimals = WholeOf(ed[Tx::txtPresNumDecimals].Text());
         // 7., 8. Line 2 and its part number.
-        const std::vector<std::string> line2 = readFields(*reader, kFileLineFields[1]);
+        const std::vector<std::string> line2 = readLine(*reader, path, 2);
         const std::string part = ZeroPad(line2[0], 2);
         AddPartToList(part, ed);
         ed.cmbParts->setText(part);
@@ -167,7 +233,7 @@ bool LoadParamFile(const std::string& path, Module1& m, const EditorControls& ed
         static const int order[] = {1,  2,  5,  24, 25, 3,  4,  6,  7,  8,  9,  10, 11, 12,
                                     13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 27, 28};
         for (int pos : order)
-            applyField(*rowAt(2, pos), line2[static_cast<std::size_t>(pos)], timeBase, m, ed);
+            applyFieldOf(path, 2, *rowAt(2, pos), line2[static_cast<std::size_t>(pos)], timeBase, m, ed);
         // 10. What a loaded file makes available.
         ed.mnuSave->setEnabled(true);
         ed.mnuSaveAs->setEnabled(true);
@@ -178,13 +244,13 @@ bool LoadParamFile(const std::string& path, Module1& m, const EditorControls& ed
         ed.cmdPartUpload->setEnabled(true);
         ed.cmdPartDnload->setEnabled(true);
         ed.SSTab1->setTabEnabled(1, true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Decimals that changed on the way (the blanking's 0, or a text whose
         // bar refused it) no longer match the part's bars: the part tab waits
         // for the next upload or file, as after a move of a decimals bar.
         if (m.FlowNumDecimals != flowDecimals || m.PresNumDecimals != presDecimals)
             ed.SSTab1->setTabEnabled(1, false);
-        reportReadError(ed);
+        reportReadError(ed, e.what());
         return false;
     }
     try {
@@ -204,9 +270,9 @@ bool LoadParamFile(const std::string& path, Module1& m, const EditorControls& ed
         }
         // 13. Apply line 3.
         for (int pos = 0; pos < kFileLineFields[2]; ++pos)
-            applyField(*rowAt(3, pos), line3[static_cast<std::size_t>(pos)], timeBase, m, ed);
-    } catch (const std::exception&) {
-        reportReadError(ed);
+            applyFieldOf(path, 3, *rowAt(3, pos), line3[static_cast<std::size_t>(pos)], timeBase, m, ed);
+    } catch (const std::exception& e) {
+        reportReadError(ed, e.what());
         return false;
     }
     return true;

@@ -63,7 +63,7 @@ std::string RenderValue(Rule rule, int v, const std::string& timeBase, const Mod
 }
 
 std::int16_t WholeOf(std::string_view text) {
-    return platform::toInt16(platform::strictly(text));
+    return platform::toInt16(platform::strictlyEither(text));
 }
 
 std::int16_t WholeTimes10Of(std::string_view text) {
@@ -73,13 +73,13 @@ std::int16_t WholeTimes10Of(std::string_view text) {
 std::int16_t TenthsOf(std::string_view text) {
     // A single times ten is a single: the product is rounded to single precision before the
     // rounding to a whole number (1.45 gives 14.5 and so 14).
-    const float x = static_cast<float>(platform::strictly(text));
+    const float x = static_cast<float>(platform::strictlyEither(text));
     const float tenfold = x * 10.0f;
     return platform::toInt16(static_cast<double>(tenfold));
 }
 
 std::int16_t ScaledOf(std::string_view text, int decimals) {
-    float x = static_cast<float>(platform::strictly(text));
+    float x = static_cast<float>(platform::strictlyEither(text));
     return platform::toInt16(static_cast<double>(x) * pow10(decimals));
 }
 
@@ -113,8 +113,8 @@ bool ComputeCompLimits(Module1& m, std::string_view flowZero, std::string_view f
     float t;
     try {
         z = WholeOf(flowZero);
-        f = platform::strictly(flowFactor);
-        t = static_cast<float>(platform::strictly(tempFactor));
+        f = platform::strictlyEither(flowFactor);
+        t = static_cast<float>(platform::strictlyEither(tempFactor));
     } catch (const platform::Failure&) {
         return false;
     }
@@ -154,8 +154,8 @@ std::optional<GrossFollow> GrossCheck(std::string_view leakText, std::string_vie
                                       int flowDecimals) {
     float leak, gross;
     try {
-        leak = static_cast<float>(platform::strictly(leakText));
-        gross = static_cast<float>(platform::strictly(grossText));
+        leak = static_cast<float>(platform::strictlyEither(leakText));
+        gross = static_cast<float>(platform::strictlyEither(grossText));
     } catch (const platform::Failure&) {
         return std::nullopt;
     }

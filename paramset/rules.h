@@ -19,8 +19,9 @@ std::string QuotientText(double value);
 // The display text of scroll value v by a rule; `timeBase` is the text of txtTimeBase.
 std::string RenderValue(Rule rule, int v, const std::string& timeBase, const Module1& m);
 
-// Conversions of texts under the regional settings; Failure(Conversion) for a
-// text that is no number, Failure(Overflow) outside -32768..32767.
+// Conversions of texts written with "." (the instrument's form) or with the
+// regional decimal separator; Failure(Conversion) for a text that is no
+// number, Failure(Overflow) outside -32768..32767.
 std::int16_t WholeOf(std::string_view text);                // rounded, halves to even
 std::int16_t WholeTimes10Of(std::string_view text);         // whole, then times 10
 std::int16_t TenthsOf(std::string_view text);               // a single times 10 (a single product), rounded

@@ -21,8 +21,13 @@ std::string choiceValue(const ParameterRow& row, const std::string& text) {
     return "0000" + std::to_string(last);
 }
 
+// A number as the instrument writes it: "." as its decimal separator, whatever the regional one.
+std::string instrumentNumber(std::string_view text) {
+    return platform::withDecimalSeparator(text, platform::regionalDecimalSeparator(), '.');
+}
+
 std::optional<std::string> timeValue(const std::string& text, const std::string& timeBase) {
-    if (timeBase == "1 SEC") return text;
+    if (timeBase == "1 SEC") return instrumentNumber(text);
     return TimesTen(text);
 }
 
@@ -47,24 +52,13 @@ std::string encode(Set set, int number, const EditorControls& ed) {
 // Whether the text must read as a number: a time in either base, a delay
 // that is not "OFF", and the numeric rows that are sent unchanged.
 bool needsNumber(const ParameterRow& row, const std::string& text) {
-    switch (row.kind) {
-    case Kind::Delay:
-    case Kind::TimeOrOff:
-        return text != "OFF";
-    case Kind::Time:
-    case Kind::Flow:
-    case Kind::Pressure:
-    case Kind::Tenths:
-    case Kind::Whole:
-        return true;
-    default:
-        return false;
-    }
+    if (row.kind == Kind::Delay || row.kind == Kind::TimeOrOff) return text != "OFF";
+    return holdsNumber(row.kind);
 }
 
 bool readsAsNumber(std::string_view text) {
     try {
-        (void)platform::strictly(text);
+        (void)platform::strictlyEither(text);
         return true;
     } catch (const platform::Failure&) {
         return false;
@@ -77,11 +71,40 @@ bool fitsField(std::string_view text, int width) {
     return platform::fromSingleByte(line) == text && characterCount(ZeroPad(text, width)) <= width;
 }
 
+// The form of the instrument's own numbers: digits, a leading "-" only where
+// the row may be negative, at most one "." where decimals are allowed. No
+// blanks, no "+", no exponent.
+bool inInstrumentForm(std::string_view v, bool negative, bool decimals) {
+    std::size_t i = 0;
+    if (negative && !v.empty() && v[0] == '-') ++i;
+    int digits = 0, points = 0;
+    for (; i < v.size(); ++i) {
+        if (v[i] >= '0' && v[i] <= '9')
+            ++digits;
+        else if (v[i] == '.' && decimals)
+            ++points;
+        else
+            return false;
+    }
+    return digits > 0 && points <= 1;
+}
+
+bool mayBeNegative(const ParameterRow& row) {
+    return row.scroll && row.scroll->min < 0;
+}
+
 bool rowSendable(const ParameterRow& row, const std::string& text, const std::string& timeBase) {
     if (text.empty()) return false;
     const std::optional<std::string> value = WireValue(row, text, timeBase);
     if (!value) return false;
-    if (needsNumber(row, text) && !readsAsNumber(text)) return false;
+    if (needsNumber(row, text)) {
+        // The text as typed or shown, and what goes on the line, both in the instrument's form.
+        const bool negative = mayBeNegative(row);
+        if (!readsAsNumber(text) || !inInstrumentForm(instrumentNumber(text), negative, true) ||
+            !inInstrumentForm(*value, negative, true))
+            return false;
+    }
+    if (row.kind == Kind::Code && !inInstrumentForm(*value, false, false)) return false;
     return fitsField(*value, kValueWidth);
 }
 
@@ -89,9 +112,9 @@ bool rowSendable(const ParameterRow& row, const std::string& text, const std::st
 
 std::optional<std::string> TimesTen(std::string_view text) {
     try {
-        const float x = static_cast<float>(platform::strictly(text));
+        const float x = static_cast<float>(platform::strictlyEither(text));
         const float tenfold = x * 10.0f;
-        return platform::singleText(tenfold, platform::regionalDecimalSeparator());
+        return platform::singleText(tenfold, '.');
     } catch (const platform::Failure&) {
         return std::nullopt;
     }
@@ -112,6 +135,11 @@ std::optional<std::string> WireValue(const ParameterRow& row, const std::string&
         return timeValue(text, timeBase);
     case Kind::Clock:
         return clockPiece(text, row.clockPiece);
+    case Kind::Flow:
+    case Kind::Pressure:
+    case Kind::Tenths:
+    case Kind::Whole:
+        return instrumentNumber(text);
     default:
         return text;
     }
@@ -132,12 +160,10 @@ bool RecordSendable(Set set, int number, const EditorControls& ed) {
 
 bool PartNumberSendable(std::string_view text) {
     if (!fitsField(text, kPartNumberWidth)) return false;
-    try {
-        (void)WholeOf(text);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const std::string padded = ZeroPad(text, kPartNumberWidth);
+    if (!inInstrumentForm(padded, false, false)) return false;
+    const int part = std::stoi(padded);
+    return part >= kFirstPart && part <= kLastPart;
 }
 
 std::vector<std::string> UnsendableParams(Set set, int last, const EditorControls& ed) {

@@ -20,13 +20,16 @@ namespace paramset {
 //   time           "1 SEC" base: the text unchanged; any other base: times ten
 //   time or OFF    "OFF" gives "00000", else as time
 //   clock          its piece of "YYYY/MM/DD HH:MM"
+//   other numbers  the text with "." as its decimal separator
 //   any other row  the text unchanged
+// Numbers go on the line as the instrument writes them, with "."; a text may
+// carry "." or the regional separator.
 std::optional<std::string> WireValue(const ParameterRow& row, const std::string& text,
                                      const std::string& timeBase);
 
-// Times ten: read under the regional settings (blanks around allowed),
+// Times ten: read with "." or the regional separator (blanks around allowed),
 // multiplied in single precision and written with at most 7 significant
-// digits and the regional decimal separator (2.5 -> 25, 0.05 -> 0.5).
+// digits and "." (2.5 -> 25, 0.05 -> 0.5).
 std::optional<std::string> TimesTen(std::string_view text);
 
 // The value of system row `number` (0 to 25) from the editor's texts; the
@@ -43,13 +46,18 @@ inline constexpr int kChecksumMax = 9999;
 
 // Whether record `number` of a download of `set` can be sent as the editor
 // stands: its text is not empty, reads as its rule needs (a number for every
-// numeric row, also the ones sent unchanged), and its wire value goes on the
-// line one byte a character and fills at most the value field. False for a
-// number without a row.
+// numeric row, also the ones sent unchanged), a number is in the form of the
+// instrument's own replies (digits, a leading "-" only for Zero Offset, at
+// most one decimal separator; the customer code digits only), and its wire
+// value goes on the line one byte a character and fills at most the value
+// field. False for a number without a row.
 bool RecordSendable(Set set, int number, const EditorControls& ed);
 
-// Whether a part selector text can go into the part number field: a whole
-// number of at most 2 characters once zero-filled.
+// The part numbers the instrument knows.
+inline constexpr int kFirstPart = 1;
+inline constexpr int kLastPart = 32;
+// Whether a part selector text can go into the part number field: digits of
+// at most 2 characters once zero-filled, naming one of the instrument's parts.
 bool PartNumberSendable(std::string_view text);
 
 // The captions of the rows, among records 0 to `last` of a download of `set`,

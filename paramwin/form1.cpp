@@ -76,11 +76,30 @@ Form1::Form1(paramset::Module1& module1, platform::Dialogs& dialogs, std::string
     Timer1.setInterval(1000);
     ReplyTimer.setInterval(kReplyDeadlineMs);
     ReplyTimer.setEnabled(false);
+    CompletionTimer.setInterval(kCompletionWaitMs);
+    CompletionTimer.setEnabled(false);
     CommonDialog1.filter = "QM5275|*.QM";
 
     bindControls();
     layOutEditor();
     connectHandlers();
+    // One exchange at a time: what would start another, or rewrite the editor under it, waits.
+    for (platform::CommandButton* b : {&cmdSDUpload, &cmdSDDnLoad, &cmdPartUpload, &cmdPartDnload})
+        exchange_.guard(*b);
+    exchange_.guard(mnuOpen);
+    exchange_.guard(Toolbar1, "open");
+    exchange_.startLine = [this] {
+        RxBuffer.clear();
+        Timer1.setEnabled(false);
+        ReplyTimer.setEnabled(false);
+        CompletionTimer.setEnabled(false);
+    };
+    exchange_.stopLine = [this] {
+        Timer1.setEnabled(false);
+        ReplyTimer.setEnabled(false);
+        CompletionTimer.setEnabled(false);
+        closePort();
+    };
     setSizeTwips(kWidthTwips, kHeightTwips);
     Form_Load();
 }
@@ -242,6 +261,7 @@ void Form1::connectHandlers() {
     MSComm1.OnComm = [this] { MSComm1_OnComm(); };
     Timer1.Tick = [this] { Timer1_Timer(); };
     ReplyTimer.Tick = [this] { ReplyTimer_Timer(); };
+    CompletionTimer.Tick = [this] { CompletionTimer_Timer(); };
     cmbParts.Click = [this] { cmbParts_Click(); };
     SSTab1.Click = [this](int previous) { SSTab1_Click(previous); };
     Toolbar1.ButtonClick = [this](const std::string& key) { Toolbar1_ButtonClick(key); };
@@ -254,6 +274,7 @@ void Form1::connectHandlers() {
     mnuComm.Click = [this] { mnuComm_Click(); };
     mnuQM5275.Click = [this] { mnuQM5275_Click(); };
     mnuAbout.Click = [this] { mnuAbout_Click(); };
+    QueryUnload = [this](bool& cancel) { Form_QueryUnload(cancel); };
     Unload = [this] { Form_Unload(); };
 }
 
@@ -290,8 +311,19 @@ void Form1::Form_Unload() {
     formQM5275_.reset();
     formPort_.reset();
     formPrinter_.reset();
-    ReplyTimer.setEnabled(false);
-    if (MSComm1.PortOpen()) platform::passOver([&] { MSComm1.setPortOpen(false); });
+    // Whatever exchange runs ends with the program: the timers stop and the port closes.
+    exchange_.end();
+}
+
+void Form1::Form_QueryUnload(bool& cancel) {
+    if (exchange_.kind() != Exchange::Kind::Download) return;
+    const int total = (DnldCmd == "5" ? m_.LastPartParam : m_.LastSysParam) + 1;
+    const int sent = std::min<int>(DnldIndex, total);
+    const platform::Answer a =
+        dialogs_.messageBox("A download to the QM5275 is running: " + std::to_string(sent) + " of " +
+                                std::to_string(total) + " records have been sent.\rExit all the same?",
+                            platform::Buttons::YesNo, platform::Icon::Exclamation, "", 2);
+    cancel = a != platform::Answer::Yes;
 }
 
 // ---------------------------------------------------------------- commands
@@ -302,8 +334,13 @@ void Form1::mnuOpen_Click() {
         if (!path) return;
         CommonDialog1.fileName = *path;
         const bool read = paramset::LoadParamFile(*path, m_, ed_);
-        // A file that could not be read is no current file, so that Save cannot overwrite it.
+        // A file that could not be read is no current file, so that Save cannot overwrite it,
+        // and Save is not offered while there is no file to save to.
         StatusBar1.setPanelText(3, read ? *path : std::string());
+        if (!read) {
+            mnuSave.setEnabled(false);
+            Toolbar1.setButtonEnabled("save", false);
+        }
     } catch (const std::exception&) {
         // Any other failure of the command ends it silently.
     }
@@ -336,7 +373,8 @@ void Form1::mnuPrint_Click() {
 }
 
 void Form1::mnuExit_Click() {
-    close();
+    // A close that the user called off (a running download) ends nothing.
+    if (!close()) return;
     if (EndProgram) EndProgram();
 }
 
@@ -354,7 +392,8 @@ void Form1::mnuQM5275_Click() {
 FormQM5275& Form1::formQM5275() {
     if (formQM5275_ && formQM5275_->isUnloaded()) formQM5275_.reset();
     if (!formQM5275_)
-        formQM5275_ = std::make_unique<FormQM5275>(FormQM5275::Main{MSComm1, Timer1, StatusBar1, m_, ed_, dialogs_});
+        formQM5275_ = std::make_unique<FormQM5275>(
+            FormQM5275::Main{MSComm1, Timer1, StatusBar1, m_, ed_, dialogs_, exchange_});
     return *formQM5275_;
 }
 

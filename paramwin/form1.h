@@ -5,6 +5,7 @@
 #include "paramset/editor.h"
 #include "paramset/ids.h"
 #include "paramset/module1.h"
+#include "paramwin/exchange.h"
 #include "platform/comm.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -37,8 +38,11 @@ public:
 
     // A reply must be complete this long after its first characters. The
     // longest reply (a part upload in "V7.3", about 200 characters) takes
-    // about 0.2 s at 9600 baud, a full receive buffer about 1.1 s.
+    // about 0.2 s at 9600 baud, a full 512-character receive buffer about 0.53 s.
     static constexpr int kReplyDeadlineMs = 3000;
+    // After the ACK of a download's last record, the completion frame may
+    // follow; an instrument that sends none has accepted the download all the same.
+    static constexpr int kCompletionWaitMs = 500;
     // The most line characters that wait for the end of a reply (five times
     // the longest reply); more end the exchange as a reply that never completes.
     static constexpr int kRxBufferLimit = 1024;
@@ -65,6 +69,8 @@ public:
     // The reply deadline: started by the first characters of a reply, it ends
     // the exchange when the reply is not complete by then.
     platform::Timer ReplyTimer;
+    // The wait for the completion frame after the last record's ACK.
+    platform::Timer CompletionTimer;
     platform::FileDialogOptions CommonDialog1;
 
     // The editor: one text box per parameter, its scroll bar or option buttons.
@@ -98,6 +104,8 @@ public:
     void Form_Load();
     void Form_Resize();
     void Form_Unload();
+    // Closing the window while a download runs asks first.
+    void Form_QueryUnload(bool& cancel);
 
     // Menu, toolbar, tab and part selector.
     void mnuOpen_Click();
@@ -124,6 +132,7 @@ public:
     void MSComm1_OnComm();
     void Timer1_Timer();
     void ReplyTimer_Timer();
+    void CompletionTimer_Timer();
     void ProcessSysData();
     void ProcessPartData();
 
@@ -133,6 +142,11 @@ public:
     // The parameter number of the next download record, and the running download's command.
     std::int16_t DnldIndex = 0;
     std::string DnldCmd;
+
+    // The exchange on the port, one at a time.
+    const Exchange& exchange() const {
+        return exchange_;
+    }
 
     // The mode and part-number window, loaded (hidden) when it is not yet.
     FormQM5275& formQM5275();
@@ -191,15 +205,22 @@ private:
     void compCheck(platform::ScrollBar& bar, float bound);
     void grossCheck();
     void queryPartsList();
-    // Runs the steps of a request; any failure shows "Can't open comm port!
-    // Please Try Again" and closes the port.
+    // Runs the steps of a request, unless an exchange runs already; any
+    // failure shows "Can't open comm port! Please Try Again" and ends the
+    // exchange the steps began (the port closed).
     void request(const std::function<void()>& steps);
     // Before a download: false (with a message naming them) when a record would carry a value that cannot
     // go into its field (blank, unreadable, too wide), or the part number does not fit its field.
     bool downloadable(paramset::Set set, int last);
     void closePort();
-    // Ends the running exchange: both timers stop, the port closes and both uploads are enabled again.
+    // Ends the running exchange: the timers stop, the port closes and both uploads are enabled again.
     void abandonExchange();
+    // The upload button of the running (or last) download's tab.
+    platform::CommandButton& downloadUpload();
+    // Where a download stands: the record it stopped at and how many records the instrument accepted.
+    std::string downloadProgress() const;
+    // The instrument refused a record, or refused a request.
+    void nakReceived();
     // A reply that is not complete by its deadline, or longer than any reply: the exchange ends.
     void endIncompleteReply();
     // The serial control lost the port under a running exchange.
@@ -214,6 +235,7 @@ private:
     std::vector<std::unique_ptr<platform::Frame>> frames_;
     std::vector<std::unique_ptr<platform::Label>> labels_;
     QLabel* picture_ = nullptr;
+    Exchange exchange_;
     std::unique_ptr<FormQM5275> formQM5275_;
     std::unique_ptr<FormPort> formPort_;
     std::unique_ptr<FormPrinter> formPrinter_;

@@ -49,7 +49,15 @@ FormQM5275::FormQM5275(const Main& main) : main_(main) {
     cmdClose.Click = [this] { cmdClose_Click(); };
     // The close box unloads the window without copying the boxes.
     Unload = [this] { unloaded_ = true; };
+    // Its requests wait while another exchange runs on the main window's port.
+    for (platform::CommandButton* b : {&cmdQuery, &cmdReqMode, &cmdSetMode})
+        main_.exchange.guard(*b);
     Form_Load();
+}
+
+FormQM5275::~FormQM5275() {
+    for (platform::CommandButton* b : {&cmdQuery, &cmdReqMode, &cmdSetMode})
+        main_.exchange.unguard(*b);
 }
 
 ModeControls FormQM5275::modeControls() {
@@ -67,16 +75,19 @@ void FormQM5275::Form_Load() {
 }
 
 void FormQM5275::send(const std::string& body) {
+    // One exchange at a time: a request (also one the tab change makes) waits for none.
+    if (main_.exchange.running()) return;
     try {
         main_.StatusBar1.setPanelText(1, "");
         main_.MSComm1.setCommPort(main_.module1.CommPort);
+        main_.exchange.begin(Exchange::Kind::Request);
         main_.MSComm1.setPortOpen(true);
         main_.MSComm1.Output("\x02" + body + "\x03");
         main_.Timer1.setEnabled(true);
     } catch (const std::exception&) {
-        // The port is left as it is: an unfinished exchange's port stays open until the main window closes
-        // it.
         main_.dialogs.messageBox("Can't open comm port!");
+        // The request that could not go out ends here, the port closed.
+        main_.exchange.end();
     }
 }
 

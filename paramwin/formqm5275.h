@@ -4,6 +4,7 @@
 // the main window's receive handler hands it the "8" and "A" replies.
 #include "paramset/editor.h"
 #include "paramset/module1.h"
+#include "paramwin/exchange.h"
 #include "paramwin/mode_reply.h"
 #include "platform/comm.h"
 #include "platform/controls.h"
@@ -26,10 +27,12 @@ public:
         paramset::Module1& module1;
         const paramset::EditorControls& editor; // the part selector
         platform::Dialogs& dialogs;
+        Exchange& exchange; // the port's one exchange at a time
     };
 
     // Loading the window runs Form_Load.
     explicit FormQM5275(const Main& main);
+    ~FormQM5275() override;
 
     platform::Frame Frame1{client(), "Coinfigure Part Numbers for QM5275"};
     std::array<std::unique_ptr<platform::CheckBox>, 32> Check1;

@@ -41,7 +41,7 @@ std::string tenthsText(int count) {
 }
 
 float decimalOf(const std::string& field) {
-    return static_cast<float>(platform::strictly(field));
+    return static_cast<float>(platform::strictlyEither(field));
 }
 
 } // namespace
@@ -112,9 +112,9 @@ void Form1::ProcessSysData() {
     // 11. The instrument clock.
     f.with(9, [&](const std::string& field) { txtTime.setText(paramset::SecondsToDateTime(field)); });
     // 12. What uploaded system data makes available.
-    cmdSDDnLoad.setEnabled(true);
-    cmdPartUpload.setEnabled(true);
-    cmdPartDnload.setEnabled(true);
+    exchange_.setEnabled(cmdSDDnLoad, true);
+    exchange_.setEnabled(cmdPartUpload, true);
+    exchange_.setEnabled(cmdPartDnload, true);
     SSTab1.setTabEnabled(1, true);
 }
 
@@ -208,8 +208,14 @@ void Form1::ProcessPartData() {
         Sc bar;
         Count count;
     };
+    // Flow zero, temperature factor and flow factor bound Comp Pos and Comp Neg
+    // (the editor holds the comp values within the limits they give): they
+    // come first, so the comp values are held within this part's limits, not
+    // within those of the part shown before.
     std::vector<Value> values = {
         {8, Tx::txtFlowZero, Sc::scrFlowZero, Count::Whole},
+        {15, Tx::txtTempFactor, Sc::scrTempFactor, Count::Tenths},
+        {21, Tx::txtFlowFactor, Sc::scrFlowFactor, Count::Tenths},
         {9, Tx::txtCompPos, Sc::scrCompPos, Count::Flow},
         {10, Tx::txtCompNeg, Sc::scrCompNeg, Count::Flow},
         {11, Tx::txtLeakLimit, Sc::scrLeakLimit, Count::Flow},
@@ -217,13 +223,11 @@ void Form1::ProcessPartData() {
         {12, Tx::txtCalLeak, Sc::scrCalLeak, Count::Flow},
         {13, Tx::txtSlopeLimit, Sc::scrSlopeLimit, Count::Flow},
         {14, Tx::txtNeglimit, Sc::scrNegLimit, Count::Flow},
-        {15, Tx::txtTempFactor, Sc::scrTempFactor, Count::Tenths},
         {16, Tx::txtFFPres, Sc::scrFFPres, Count::Pressure},
         {17, Tx::txtBlkPres, Sc::scrBlkPres, Count::Pressure},
         {18, Tx::txtCCPres, Sc::scrCCPres, Count::Pressure},
         {19, Tx::txtPresHiLim, Sc::scrPresHiLim, Count::Pressure},
         {20, Tx::txtPresLowLim, Sc::scrPresLowLim, Count::Pressure},
-        {21, Tx::txtFlowFactor, Sc::scrFlowFactor, Count::Tenths},
         {24, Tx::txtPresDecay, Sc::scrPresDecay, Count::Whole},
         {25, Tx::txtCustCode, Sc::Count, Count::None},
         {26, Tx::txtCalOffset, Sc::scrCalOffset, Count::Whole},

@@ -402,6 +402,11 @@ int PrinterPage::Copies() const {
     return printer_->copyCount();
 }
 
+void PrinterPage::setTitle(const std::string& title) {
+    if (painter_) throw Failure(FailureKind::Argument, "A document is being printed");
+    printer_->setDocName(QString::fromStdString(title));
+}
+
 void PrinterPage::setCopies(int copies) {
     if (painter_) throw Failure(FailureKind::Argument, "A document is being printed");
     if (copies < 1) throw Failure(FailureKind::Range, "Invalid procedure call or argument");

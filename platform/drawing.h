@@ -193,6 +193,10 @@ public:
     // file (tests). Empty: the system's default printer.
     static void setDefaultPdfOutput(const std::string& path);
 
+    // The title of the next document (set before its first drawing): the
+    // print job's name in the system's queue, and the title of a PDF file.
+    void setTitle(const std::string& title);
+
     // The number of copies of the next document (set before its first drawing).
     int Copies() const;
     void setCopies(int copies);

@@ -113,6 +113,24 @@ double strictly(std::string_view text, char decimalSeparator) {
     return parsePrefix(core, decimalSeparator);
 }
 
+double strictlyEither(std::string_view text) {
+    return strictlyEither(text, regionalDecimalSeparator());
+}
+
+double strictlyEither(std::string_view text, char other) {
+    const bool otherOnly = other != '.' && text.find(other) != std::string_view::npos &&
+                           text.find('.') == std::string_view::npos;
+    return strictly(text, otherOnly ? other : '.');
+}
+
+std::string withDecimalSeparator(std::string_view text, char from, char to) {
+    std::string out(text);
+    if (from != to)
+        for (char& c : out)
+            if (c == from) c = to;
+    return out;
+}
+
 double roundHalfEven(double value) {
     return std::nearbyint(value);
 }

@@ -19,6 +19,15 @@ double leniently(std::string_view text);
 // regional decimal separator.
 double strictly(std::string_view text);
 double strictly(std::string_view text, char decimalSeparator);
+// Strict conversion that takes either decimal separator: "." or `other` (the
+// regional one in the one-argument form), at most one of them, so a number
+// the instrument or another PC wrote reads the same under every regional
+// setting ("0.5" and, under a decimal comma, "0,5").
+double strictlyEither(std::string_view text);
+double strictlyEither(std::string_view text, char other);
+// The text with `from` as its decimal separator in place of "." (or the
+// other way round): every occurrence of one character becomes the other.
+std::string withDecimalSeparator(std::string_view text, char from, char to);
 
 // Whole numbers: rounded to the nearest, halves to even; outside the type's
 // range throws Failure(Overflow).

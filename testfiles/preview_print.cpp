@@ -24,6 +24,18 @@ void PreviewPrint::ShowPrintPreview() {
 void PreviewPrint::PreviewFiles() {
     Print_Draw_Form& form = printDrawForm();
     acquisition::ChartState& c = s_.chart;
+    // The preview scales with each file's chart values; the live chart's come
+    // back when it ends, so live plotting keeps its own.
+    struct PutBack {
+        acquisition::ChartState& chart;
+        const acquisition::ChartState live;
+        ~PutBack() {
+            chart.ChartWidth = live.ChartWidth;
+            chart.ChartMax = live.ChartMax;
+            chart.ChartMin = live.ChartMin;
+            chart.ChartZero = live.ChartZero;
+        }
+    } putBack{c, c};
     SavedChart chart(s_, form.picEnroll, kPreviewStyle, {c.ChartWidth, c.ChartMax, c.ChartMin, c.ChartZero},
                      PreviewPen);
     try {
@@ -40,6 +52,13 @@ void PreviewPrint::PrintFiles() {
         s_.dialogs.messageBox(t, platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
     };
     platform::PrinterPage page;
+    // The job is named after the program and its first file, so that each
+    // print is a job of its own name in the queue (and a file of its own).
+    const auto files = SavedChart::chosenFiles(s_);
+    if (!files.empty()) {
+        const std::string& first = files.front().second;
+        page.setTitle("QM5275 - " + first.substr(first.find_last_of("/\\") + 1));
+    }
     PrintChartValues& p = printValues;
     SavedChart chart(s_, page, kPrinterStyle, {p.PrintWidth, p.PrintMax, p.PrintMin, p.PrintZero}, PrintPen);
     auto printerReady = [&] {

@@ -2,6 +2,7 @@
 
 #include "acquisition/chooser.h"
 #include "acquisition/module.h"
+#include "acquisition/path_line.h"
 #include "acquisition/replay.h"
 #include "acquisition/session.h"
 #include "acquisition/settings_windows.h"
@@ -231,8 +232,13 @@ void SavedChart::printFileLine(int slot, const std::string& path) {
     const qsizetype k = footer.indexOf(QLatin1Char(',')) + 1;
     const std::string tail = footer.right(k + 1).toStdString();
     surface_.setFontSize(style_.fileLineFontSize);
-    text(W * style_.fileLineX, anchor(style_.fileLineAnchor) + (v_.top - v_.zero) * style_.fileLineStep * slot,
-         path + style_.fileLineSeparator + tail);
+    // A long path gives way before the line runs off the right edge: its
+    // folders are shortened in the middle, the file's name and time stay.
+    const double x = W * style_.fileLineX;
+    const double room = surface_.ScaleLeft() + surface_.ScaleWidth() - x;
+    const std::string line = acquisition::lineWithShortenedPath(
+        {}, path, style_.fileLineSeparator + tail, room, [&](const std::string& t) { return surface_.TextWidth(t); });
+    text(x, anchor(style_.fileLineAnchor) + (v_.top - v_.zero) * style_.fileLineStep * slot, line);
     restoreFont();
 }
 

@@ -4,6 +4,7 @@
 #include "acquisition/leak_main_form.h"
 #include "acquisition/session.h"
 #include "platform/dialogs.h"
+#include "platform/shutdown.h"
 #include "testfiles/load_form.h"
 #include "testfiles/preview_print.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     session.chooser = &chooser;
     testfiles::PreviewPrint savedTests(session);
     main.savedTests = &savedTests;
+    // A logout or a shutdown leaves as Exit does (the settings written, tests that wait asked about).
+    platform::onTerminationRequest([&main] { main.Exit_Click(); });
     main.Form_Load();
     main.Show();
     return QApplication::exec();

@@ -192,7 +192,9 @@ TEST(TestConfigFile, ParsesTheThirteenValues) {
     EXPECT_EQ(c.colours[7], "9");
 }
 
-TEST(TestConfigFile, TooFewOrBadValuesGiveZeroAndEmpty) {
+// A value the file does not hold, or one that is no value of its kind, takes
+// its design value and is named.
+TEST(TestConfigFile, TooFewOrBadValuesTakeTheirDesignValues) {
     struct Case {
         const char* text;
         int read;
@@ -201,11 +203,22 @@ TEST(TestConfigFile, TooFewOrBadValuesGiveZeroAndEmpty) {
         int clear;
         const char* colour0;
         const char* colour7;
+        std::vector<std::string> replaced;
     } cases[] = {
-        {"3,10\r\n", 2, 3, 10, 0, "", ""},
-        {"3,10,8,1,0\r\n14,0,8\r\n", 8, 3, 10, 8, "14", ""},
-        {"2,abc,3.6,1,0\r\n14,0,8,9,10,11,12,13\r\n", 13, 2, 0, 4, "14", "13"},
-        {"", 0, 0, 0, 0, "", ""},
+        {"3,10\r\n", 2, 3, 10, 8, "14", "13",
+         {"screen-clear count 8", "Comm Port 1", "leak-limit line off", "plot colour 1 code 14",
+          "plot colour 2 code 0", "plot colour 3 code 8", "plot colour 4 code 9", "plot colour 5 code 10",
+          "plot colour 6 code 11", "plot colour 7 code 12", "plot colour 8 code 13"}},
+        {"3,12.5,8,1,0\r\n4,0,8\r\n", 8, 3, 12.5, 8, "4", "13",
+         {"plot colour 4 code 9", "plot colour 5 code 10", "plot colour 6 code 11", "plot colour 7 code 12",
+          "plot colour 8 code 13"}},
+        {"2,abc,3.6,1,0\r\n14,0,8,9,10,11,12,13\r\n", 13, 2, 10, 4, "14", "13", {"full-scale flow 10"}},
+        {"7,0,x,3,5\r\n16,-1,2.5,q,10,11,12,1\r\n", 13, 3, 10, 8, "14", "1",
+         {"trend mode Automatic Test Retriggering", "full-scale flow 10", "screen-clear count 8", "Comm Port 1",
+          "leak-limit line off", "plot colour 1 code 14", "plot colour 2 code 0", "plot colour 3 code 8",
+          "plot colour 4 code 9"}},
+        {"1,-5,8,2,1\r\n14,0,8,9,10,11,12,13\r\n", 13, 1, 10, 8, "14", "13", {"full-scale flow 10"}},
+        {"1,25.5,4,2,1\r\n2,3,4,5,6,7,8,9\r\n", 13, 1, 25.5, 4, "2", "9", {}},
     };
     for (const Case& c : cases) {
         TestConfig t = parseTestConfig(c.text);
@@ -215,7 +228,11 @@ TEST(TestConfigFile, TooFewOrBadValuesGiveZeroAndEmpty) {
         EXPECT_EQ(t.screenClearCount, c.clear) << c.text;
         EXPECT_EQ(t.colours[0], c.colour0) << c.text;
         EXPECT_EQ(t.colours[7], c.colour7) << c.text;
+        EXPECT_EQ(t.replaced, c.replaced) << c.text;
     }
+    TestConfig none = parseTestConfig("");
+    EXPECT_EQ(none.replaced.size(), 13u);
+    EXPECT_FLOAT_EQ(none.maximumFlow, 10);
 }
 
 TEST(TestConfigFile, WritesTwoLinesWithPoints) {

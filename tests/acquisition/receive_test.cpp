@@ -115,12 +115,37 @@ TEST_F(ParseTest, TextWithoutStxChangesNothingAndTwoPacketsDecodeTheFirst) {
     EXPECT_EQ(u().PartNumber.Text(), "05");
 }
 
-TEST_F(ParseTest, CutPacketGivesShortFields) {
-    std::string cut = base.text().substr(0, 20);
-    main->ChunkCount = 2;
-    main->Parse(cut);
-    EXPECT_EQ(st().Text6.Text(), "0"); // the flow scale cut to its first character
-    EXPECT_EQ(u().PressureTol.Text(), "");
+// A packet the line cut short, whether the text ends or the next packet's STX
+// follows, is decoded as nothing: no box changes and no sample is drawn.
+TEST_F(ParseTest, CutPacketLeavesTheBoxesAndAddsNoSample) {
+    main->Trend_Screen_Item_Click(0); // continuous: every decoded packet is a sample
+    session->SkipCounter = 1;
+    Pkt next = base;
+    next.flow = "0700";
+    next.part = "09";
+    Pkt first = base;
+    first.flow = "0600";
+    first.part = "05";
+    const std::string whole = first.text();
+    struct Case {
+        const char* name;
+        std::string text;
+        bool decoded;
+    } cases[] = {{"cut at the end", whole.substr(0, 20), false},
+                 {"cut one short", whole.substr(0, 66), false},
+                 {"cut before the next packet", whole.substr(0, 40) + next.text(), false},
+                 {"whole", whole, true},
+                 {"whole before the next packet", whole + "\r\n" + next.text(), true}};
+    for (const Case& c : cases) {
+        u().PartNumber.setText("none");
+        st().Text6.setText("none");
+        session->ring.empty();
+        main->ChunkCount = 2;
+        main->Parse(c.text);
+        EXPECT_EQ(u().PartNumber.Text(), c.decoded ? "05" : "none") << c.name;
+        EXPECT_EQ(st().Text6.Text(), c.decoded ? "257" : "none") << c.name;
+        EXPECT_EQ(session->ring.HistCount, c.decoded ? 1 : 0) << c.name;
+    }
 }
 
 TEST_F(ParseTest, VersionUsesAPointWhateverTheRegionalSeparator) {

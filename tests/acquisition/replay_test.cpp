@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QTimer>
 
 using namespace testsupport;
@@ -29,6 +30,17 @@ protected:
     void replay(const std::vector<std::string>& names) {
         choose(*chooser, saveFolder, names);
         main->Graph.trigger();
+    }
+    // Runs `during` inside the replay, when the first file's header is loaded
+    // (the first events the replay lets in, before its first sample).
+    void replayWatching(const std::vector<std::string>& names, const std::function<void()>& during) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            during();
+        });
+        replay(names);
+        EXPECT_TRUE(ran);
     }
     platform::PictureBox& chart() { return main->LeftRightScreen; }
     bool drawnAt(double x, double y, platform::Color c) { return colourNear(chart(), x, y, c); }
@@ -73,6 +85,36 @@ TEST_F(ReplayTest, EachTraceShowsItsOwnFileOnly) {
         EXPECT_FALSE(drawnAt(x, 900 - 1.5 * (x - 200), designPen(4))) << x;
 }
 
+// Whatever the length of its path, a replayed file's footer is one line of
+// the label (a text that just fits never wraps onto a second line), and a
+// replay that fails at its file names no file drawn before.
+TEST_F(ReplayTest, AReplayedFilesFooterIsOneLineWhateverItsLengthAndAFailedReplayClearsIt) {
+    main->Show();
+    auto* label = qobject_cast<QLabel*>(main->PlotFooter.widget());
+    ASSERT_NE(label, nullptr);
+    const int oneLine = label->fontMetrics().lineSpacing();
+    for (int k = 0; k <= 40; ++k) {
+        const std::string folder = platform::joinPath(saveFolder, std::string(static_cast<std::size_t>(k) + 1, 'f'));
+        QDir().mkpath(QString::fromStdString(folder));
+        const std::string name = "0604A1." + std::to_string(k + 1);
+        writeSaved(folder, name, SavedTest().flat(0, 20, 700).blankLast());
+        choose(*chooser, folder, {name});
+        main->Graph.trigger();
+        const QString shown = QString::fromStdString(main->PlotFooter.Caption());
+        EXPECT_FALSE(shown.contains(QLatin1Char('\n'))) << k;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width()) << k;
+        EXPECT_TRUE(!label->wordWrap() || label->heightForWidth(label->width()) < 2 * oneLine)
+            << k << ": " << shown.toStdString();
+    }
+    ASSERT_NE(main->PlotFooter.Caption(), "");
+    platform::replaceFile(platform::joinPath(saveFolder, "broken.1"), "only a footer\r\n");
+    choose(*chooser, saveFolder, {"broken.1"});
+    main->Graph.trigger();
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
+    EXPECT_EQ(main->PlotFooter.Caption(), "");
+    EXPECT_EQ(main->PlotFooter.ToolTipText(), "");
+}
+
 // The footer of a file in a deep folder: one line that fits the label, the
 // path shortened in its middle (the file's name and the whole footer stay),
 // the whole text in the tooltip and for a screen reader; the live footer that
@@ -113,26 +155,62 @@ TEST_F(ReplayTest, AReplayedFilesFooterIsOneLineThatFitsWithTheWholeTextForAScre
     EXPECT_EQ(a->text(QAccessible::Name).toStdString(), main->PlotFooter.Caption());
 }
 
+// A replay draws with the file's range, labels and values; when it ends the
+// settings of record are the user's again, the drawing keeps its scale and
+// labels until plotting starts, and then the live chart's come back.
 TEST_F(ReplayTest, AFileThatEndsAfterItsHeaderLoadsTheHeaderAndDrawsNothing) {
     SavedTest t;
     t.line2 = "2000,0,400,2.5,50";
     t.line3 = "7,5,5,10,3.72,10,100";
     save("header.1", t);
+    const std::string partNumber = u().PartNumber.Text(), secPerDiv = g().SecPerDiv.Text(),
+                      liveSecPerDiv = main->NumberSecPerDiv.Caption(), liveAxis10 = main->Axis[10]->Caption(),
+                      liveTime1 = main->TimeAxis[1]->Caption();
+    const std::int16_t plotMax = session->PlotMax, chartMax = session->chart.ChartMax;
+    const double scaleTop = chart().ScaleTop();
     replay({"header.1"});
     EXPECT_EQ(dialogs.count(Kind::MessageBox), 0u);
     EXPECT_TRUE(blank());
-    EXPECT_EQ(u().PartNumber.Text(), "7");
-    EXPECT_EQ(u().MaximumFlow.Text(), "50");
+    // The drawing's picture: the file's.
     EXPECT_EQ(session->chart.ChartMax, 2000);
     EXPECT_EQ(session->chart.ChartMin, 0);
-    EXPECT_EQ(session->PlotMax, 2000);
     EXPECT_EQ(main->NumberSecPerDiv.Caption(), "2.5");
-    EXPECT_EQ(g().SecPerDiv.Text(), "2.5");
     EXPECT_EQ(main->TimeAxis[1]->Caption(), "25");
     EXPECT_EQ(main->Axis[1]->Caption(), "5.0");
     EXPECT_EQ(main->Axis[10]->Caption(), "50.0");
     EXPECT_EQ(chart().ScaleTop(), 2000);
     EXPECT_EQ(chart().ScaleTop() + chart().ScaleHeight(), 0);
+    // The settings: the user's.
+    EXPECT_EQ(u().PartNumber.Text(), partNumber);
+    EXPECT_EQ(u().MaximumFlow.Text(), "10");
+    EXPECT_EQ(session->PlotMax, plotMax);
+    EXPECT_EQ(g().SecPerDiv.Text(), secPerDiv);
+    // Plotting starts: the live chart's picture.
+    main->Stop_Command_Click();
+    main->Stop_Command_Click();
+    EXPECT_EQ(session->chart.ChartMax, chartMax);
+    EXPECT_EQ(chart().ScaleTop(), scaleTop);
+    EXPECT_EQ(main->NumberSecPerDiv.Caption(), liveSecPerDiv);
+    EXPECT_EQ(main->Axis[10]->Caption(), liveAxis10);
+    EXPECT_EQ(main->TimeAxis[1]->Caption(), liveTime1);
+}
+
+// A file saved with a full-scale flow and range of its own, replayed: the
+// tests saved after it and testconfig.txt keep the user's full-scale flow.
+TEST_F(ReplayTest, SavedTestsAndTheSettingsFileKeepTheUsersValuesAfterAReplay) {
+    u().MaximumFlow.setText("25");
+    g().SecPerDiv.setText("1.00");
+    save("other.1", SavedTest().flat(0, 100, 700));
+    replay({"other.1"});
+    session->ring.record(0, 510, "R");
+    main->Save_Click();
+    const std::string saved = platform::readFile(platform::joinPath(saveFolder, "0604A1.1"));
+    const std::string line2 = saved.substr(saved.find("\r\n") + 2);
+    EXPECT_EQ(line2.substr(0, line2.find("\r\n")), g().HistMaxValue.Text() + "," + g().HistMinValue.Text() + "," +
+                                                     g().FlowZeroYaxisValue.Text() + ",1,25");
+    main->Exit_Click();
+    const std::string config = platform::readFile(platform::joinPath(startFolder, "testconfig.txt"));
+    EXPECT_EQ(config.substr(0, config.find("\r\n")), "3,25,8,1,0");
 }
 
 TEST_F(ReplayTest, AxisLabelsFollowTheRegionalFormat) {
@@ -219,22 +297,27 @@ TEST_P(ReplayFirmwareTest, NewFirmwareBoxesShownWithTheirValuesOrHidden) {
     SavedTest t;
     t.line3 = "1,5,5,10,4.1,10,100";
     t.line5 = c.line5;
+    t.sample(0, 500);
     save("fw.1", t);
     u().MinFlow.setText("kept");
-    replay({"fw.1"});
-    for (platform::Control* box :
-         std::initializer_list<platform::Control*>{&u().MinFlow, &u().MaxSlope, &u().ZeroTime, &u().TCFactor,
-                                                   &u().Text4, &u().Text5, &u().Text9, &u().Text14})
-        EXPECT_EQ(box->Visible(), c.shown) << box->accessibleName();
-    EXPECT_EQ(u().Version.Text(), "4.1");
-    if (c.shown) {
-        EXPECT_EQ(u().MinFlow.Text(), "6");
-        EXPECT_EQ(u().MaxSlope.Text(), "12");
-        EXPECT_EQ(u().ZeroTime.Text(), "2");
-        EXPECT_EQ(u().TCFactor.Text(), "0.25");
-    } else {
-        EXPECT_EQ(u().MinFlow.Text(), "kept");
-    }
+    const bool wasShown = u().MinFlow.Visible();
+    replayWatching({"fw.1"}, [&] {
+        for (platform::Control* box :
+             std::initializer_list<platform::Control*>{&u().MinFlow, &u().MaxSlope, &u().ZeroTime, &u().TCFactor,
+                                                       &u().Text4, &u().Text5, &u().Text9, &u().Text14})
+            EXPECT_EQ(box->Visible(), c.shown) << box->accessibleName();
+        EXPECT_EQ(u().Version.Text(), "4.1");
+        if (c.shown) {
+            EXPECT_EQ(u().MinFlow.Text(), "6");
+            EXPECT_EQ(u().MaxSlope.Text(), "12");
+            EXPECT_EQ(u().ZeroTime.Text(), "2");
+            EXPECT_EQ(u().TCFactor.Text(), "0.25");
+        } else {
+            EXPECT_EQ(u().MinFlow.Text(), "kept");
+        }
+    });
+    EXPECT_EQ(u().MinFlow.Visible(), wasShown);
+    EXPECT_EQ(u().MinFlow.Text(), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ReplayFirmwareTest,
@@ -246,22 +329,28 @@ TEST_F(ReplayTest, SetUpBoxesTakeTheFileValuesWithAPoint) {
     SavedTest t;
     t.line3 = "3,2.5,1.5,12.5,3.72,11,95.5";
     t.line4 = "4.5,10.6,.5,9,18,1";
+    t.sample(0, 500);
     save("boxes.1", t);
     platform::setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
-    replay({"boxes.1"});
+    const std::string partNumber = u().PartNumber.Text(), timeBase = u().TimeBase.Text();
+    replayWatching({"boxes.1"}, [&] {
+        EXPECT_EQ(u().PartNumber.Text(), "3");
+        EXPECT_EQ(u().FillTime.Text(), "2.5");
+        EXPECT_EQ(u().StabTime.Text(), "1.5");
+        EXPECT_EQ(u().ReadTime.Text(), "12.5");
+        EXPECT_EQ(u().FlowSlopeLim.Text(), "11");
+        EXPECT_EQ(u().PressReference.Text(), "95.5");
+        EXPECT_EQ(u().LeakLimit.Text(), "4.5");
+        EXPECT_EQ(u().CalLeak.Text(), "10.6");
+        EXPECT_EQ(u().FlowZero.Text(), "0.5");
+        EXPECT_EQ(u().FlowNegLimit.Text(), "9");
+        EXPECT_EQ(u().PressureTol.Text(), "18");
+        EXPECT_EQ(u().TimeBase.Text(), "1");
+    });
     platform::resetRegionalLocale();
-    EXPECT_EQ(u().PartNumber.Text(), "3");
-    EXPECT_EQ(u().FillTime.Text(), "2.5");
-    EXPECT_EQ(u().StabTime.Text(), "1.5");
-    EXPECT_EQ(u().ReadTime.Text(), "12.5");
-    EXPECT_EQ(u().FlowSlopeLim.Text(), "11");
-    EXPECT_EQ(u().PressReference.Text(), "95.5");
-    EXPECT_EQ(u().LeakLimit.Text(), "4.5");
-    EXPECT_EQ(u().CalLeak.Text(), "10.6");
-    EXPECT_EQ(u().FlowZero.Text(), "0.5");
-    EXPECT_EQ(u().FlowNegLimit.Text(), "9");
-    EXPECT_EQ(u().PressureTol.Text(), "18");
-    EXPECT_EQ(u().TimeBase.Text(), "1");
+    // Back to the user's values when the replay ends.
+    EXPECT_EQ(u().PartNumber.Text(), partNumber);
+    EXPECT_EQ(u().TimeBase.Text(), timeBase);
 }
 
 TEST_F(ReplayTest, SavingAfterAReplayWritesOnlyTheLiveSamplesWithTheLiveOffset) {

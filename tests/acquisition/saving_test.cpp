@@ -157,25 +157,33 @@ TEST_F(SavingTest, NamesThatAreNoPlainFileNamesAreRefused) {
     }
 }
 
-TEST_F(SavingTest, WriteFailureNamesTheFileAndKeepsTheRing) {
+TEST_F(SavingTest, WriteFailureNamesTheFileAndTheTestWaits) {
     record(2);
-    // The save folder is replaced by a folder of the file's name: the file cannot take its place.
+    // A folder of the file's name: the file cannot take its place.
     QDir().mkpath(QString::fromStdString(file("0604A1.1")));
     dialogs.type("1");
     main->Save_Click();
     ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
     const std::string& text = dialogs.last().text;
-    ASSERT_EQ(text.rfind("The test could not be saved to " + file("0604A1.1") + ": ", 0), 0u) << text;
+    ASSERT_EQ(text.rfind("The test 0604A1.1 could not be saved to " + saveFolder + " (" + file("0604A1.1") + ": ", 0),
+              0u)
+        << text;
     EXPECT_EQ(text.find(file("0604A1.1"), text.find(file("0604A1.1")) + 1), std::string::npos)
         << text; // the path once
-    EXPECT_EQ(session->ring.HistCount, 2);
-    // A save folder that has gone: a message too, and the ring stays.
+    EXPECT_NE(text.find("1 test waits to be saved to " + saveFolder + ";"), std::string::npos) << text;
+    EXPECT_EQ(session->ring.HistCount, 0);
+    // A save folder that has gone: the test waits behind the first.
     QDir(QString::fromStdString(saveFolder)).removeRecursively();
+    record(3);
     dialogs.type("2");
     main->Save_Click();
     ASSERT_EQ(dialogs.count(Kind::MessageBox), 2u);
     EXPECT_NE(dialogs.last().text.find("0604A1.2"), std::string::npos);
-    EXPECT_EQ(session->ring.HistCount, 2);
+    EXPECT_NE(dialogs.last().text.find("2 tests wait to be saved to " + saveFolder + ";"), std::string::npos)
+        << dialogs.last().text;
+    ASSERT_EQ(session->waiting.count(), 2u);
+    EXPECT_EQ(session->waiting.tests()[0].name, "0604A1.1");
+    EXPECT_EQ(session->waiting.tests()[1].name, "0604A1.2");
 }
 
 TEST_F(SavingTest, FailedReplacementLeavesTheOlderFileWhole) {
@@ -190,7 +198,7 @@ TEST_F(SavingTest, FailedReplacementLeavesTheOlderFileWhole) {
         main->Save_Click();
     }
     EXPECT_EQ(platform::readFile(file("0604A1.1")), "older\r\n");
-    EXPECT_EQ(session->ring.HistCount, 2);
+    EXPECT_EQ(session->waiting.count(), 1u);
 }
 
 // Lines 2 to 5 take each box at its place; every sample line carries the

@@ -48,7 +48,7 @@ TEST_F(StartupTest, ClampsAndUnknownCodesKeepTheDesign) {
         bool automatic;
         int port;
     } cases[] = {{"0,12000,12,0,0\r\n14,0,8,9,10,11,12,13\r\n", "9999", "8", true, 1},
-                 {"7,-5,0,9,0\r\n14,0,8,9,10,11,12,13\r\n", "0", "1", true, 1}};
+                 {"7,-5,0,9,0\r\n14,0,8,9,10,11,12,13\r\n", "10", "1", true, 1}};
     for (const Case& c : cases) {
         writeConfig(c.text);
         make();
@@ -59,18 +59,31 @@ TEST_F(StartupTest, ClampsAndUnknownCodesKeepTheDesign) {
     }
 }
 
-// A full-scale flow beyond single precision or no finite number at all is
-// clamped like 12000: the box, the Y labels and the file written back say 9999
-// (one below every full scale says 0).
-TEST_F(StartupTest, FullScaleBeyondSinglePrecisionIsClamped) {
+// A full-scale flow beyond single precision is clamped like 12000: the box,
+// the Y labels and the file written back say 9999. One that is no number
+// above 0 is no full-scale flow: the design value 10, with a message.
+TEST_F(StartupTest, FullScaleBeyondSinglePrecisionIsClampedAndNoneAboveZeroTakesTheDesignValue) {
     struct Case {
         const char* flow;
         const char* shown;
-    } cases[] = {{"1E39", "9999"}, {"3.5E38", "9999"}, {"1E400", "9999"}, {"inf", "9999"},
-                 {"nan", "9999"},  {"-1E39", "0"},     {"-inf", "0"},     {"1E-400", "0"}};
+    } cases[] = {{"1E39", "9999"}, {"3.5E38", "9999"}, {"1E400", "9999"}, {"inf", "9999"}, {"nan", "10"},
+                 {"-1E39", "10"},  {"-inf", "10"},     {"1E-400", "10"},  {"0", "10"},      {"-3", "10"}};
     for (const Case& c : cases) {
         writeConfig(std::string("3,") + c.flow + ",8,1,1\r\n14,0,8,9,10,11,12,13\r\n");
+        dialogs.clear();
         make();
+        const bool replaced = std::string(c.shown) == "10";
+        std::vector<std::string> settingsMessages;
+        for (const auto& q : dialogs.asked())
+            if (q.text.find("The settings file") != std::string::npos) settingsMessages.push_back(q.text);
+        ASSERT_EQ(settingsMessages.size(), replaced ? 1u : 0u) << c.flow;
+        if (replaced) {
+            EXPECT_EQ(settingsMessages[0],
+                      "The settings file " + platform::joinPath(startFolder, "testconfig.txt") +
+                          " could not be read in full. These settings take their design values: full-scale "
+                          "flow 10. They are written to the file when the program is left.")
+                << c.flow;
+        }
         EXPECT_EQ(u().MaximumFlow.Text(), c.shown) << c.flow;
         EXPECT_EQ(main->Axis[10]->Caption(), c.shown) << c.flow;
         if (std::string(c.shown) == "9999") {
@@ -102,37 +115,50 @@ TEST_F(StartupTest, MissingFileKeepsTheDesignValues) {
     EXPECT_EQ(platform::currentFolder(), startFolder);
 }
 
-TEST_F(StartupTest, TooFewValuesApplyZeroAndEmptyForTheRest) {
+TEST_F(StartupTest, TooFewValuesTakeTheDesignValuesForTheRest) {
     writeConfig("2,20\r\n");
     make();
     EXPECT_TRUE(main->Trend_Screen_Item(1).Checked());
     EXPECT_EQ(u().MaximumFlow.Text(), "20");
-    EXPECT_EQ(g().ScreenClearCountMax.Text(), "1");
-    EXPECT_EQ(pc().ColourSelect(0).Text(), "");
+    EXPECT_EQ(g().ScreenClearCountMax.Text(), "8");
+    EXPECT_EQ(pc().ColourSelect(0).Text(), "14");
+    EXPECT_EQ(pc().ColourSelect(7).Text(), "13");
     EXPECT_EQ(main->MSComm1.CommPort(), 1);
+    ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u);
+    EXPECT_NE(dialogs.last().text.find("screen-clear count 8, Comm Port 1, leak-limit line off, plot colour 1 "
+                                       "code 14"),
+              std::string::npos)
+        << dialogs.last().text;
 }
 
-// A testconfig.txt that is there but cannot be read applies 0 and empty, as
-// one without values does; only a missing file keeps the design values.
-TEST_F(StartupTest, UnreadableFileAppliesZeroAndEmpty) {
-    for (const char* kind : {"empty", "folder"}) {
+// A testconfig.txt that is there but cannot be read (empty, binary, a
+// folder) gives the design values, as a missing one does, with a message that
+// names the file.
+TEST_F(StartupTest, UnreadableFileGivesTheDesignValuesWithAMessage) {
+    for (const char* kind : {"empty", "binary", "folder"}) {
         const std::string path = platform::joinPath(startFolder, "testconfig.txt");
         QDir(QString::fromStdString(path)).removeRecursively();
         QFile::remove(QString::fromStdString(path));
         if (std::string(kind) == "empty")
             writeConfig("");
+        else if (std::string(kind) == "binary")
+            writeConfig(std::string("\x7f""ELF\x02\x01\x01\0\0\0\xff\xfe,\x03\x9c\r\n\x80\x81", 19));
         else
             QDir().mkpath(QString::fromStdString(path));
+        dialogs.clear();
         make();
-        EXPECT_EQ(u().MaximumFlow.Text(), "0") << kind;
-        EXPECT_EQ(g().ScreenClearCountMax.Text(), "1") << kind;
+        EXPECT_EQ(u().MaximumFlow.Text(), "10") << kind;
+        EXPECT_EQ(g().ScreenClearCountMax.Text(), "8") << kind;
         EXPECT_EQ(g().LeakLimitCheckBox.Value(), 0) << kind;
+        const char* design[8] = {"14", "0", "8", "9", "10", "11", "12", "13"};
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(pc().ColourSelect(i).Text(), "") << kind;
-        EXPECT_EQ(main->Axis[10]->Caption(), "0") << kind;
+            EXPECT_EQ(pc().ColourSelect(i).Text(), design[i]) << kind;
+        EXPECT_EQ(main->Axis[10]->Caption(), "10") << kind;
         EXPECT_TRUE(main->Trend_Screen_Item(2).Checked()) << kind;
         EXPECT_EQ(main->MSComm1.CommPort(), 1) << kind;
-        EXPECT_EQ(dialogs.asked().size(), 0u) << kind;
+        ASSERT_EQ(dialogs.count(Kind::MessageBox), 1u) << kind;
+        EXPECT_NE(dialogs.last().text.find(path), std::string::npos) << dialogs.last().text;
+        EXPECT_NE(dialogs.last().text.find("design value"), std::string::npos) << dialogs.last().text;
     }
 }
 

@@ -460,28 +460,32 @@ void TrendTest::automaticTest(int reads) {
 
 // A test whose save failed stays in the ring for the menu's Save until
 // plotting starts again; from then on a file holds only what came since.
-TEST_F(TrendTest, RingKeptAfterAFailedSaveNeverLeaksIntoTheNextFile) {
+// A test whose save fails waits under its number and the ring is free for
+// the next; the tests reach the folder in their order once it takes files.
+TEST_F(TrendTest, TestsThatWaitReachTheFolderInOrderAndNeverMixWithTheNext) {
     mode(2);
     main->Stop_Command_Click();
     session->PrevTestStatus = "Y";
     QDir(QString::fromStdString(saveFolder)).removeRecursively();
     automaticTest(800); // test A fills and wraps the ring; its save fails
     ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
-    ASSERT_EQ(session->ring.HistCount, 770);
+    EXPECT_EQ(session->ring.HistCount, 0);
+    EXPECT_EQ(session->waiting.count(), 1u);
     QDir().mkpath(QString::fromStdString(saveFolder));
     QDir::setCurrent(QString::fromStdString(saveFolder));
-    // Saved from the menu before the next start: test A whole.
+    // Saved from the menu before the next start: test A whole first, then the empty ring.
     main->Save_Click();
-    const std::string a = platform::joinPath(saveFolder, "0604A1.2");
-    ASSERT_TRUE(platform::fileExists(a));
-    EXPECT_EQ(samplesOf(a).size(), 771u);
+    EXPECT_TRUE(session->waiting.empty());
+    EXPECT_EQ(samplesOf(platform::joinPath(saveFolder, "0604A1.1")).size(), 771u);
+    EXPECT_EQ(samplesOf(platform::joinPath(saveFolder, "0604A1.2")).size(), 1u);
 
     QDir(QString::fromStdString(saveFolder)).removeRecursively();
     automaticTest(800); // fails again
     ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 2u) << dialogs.last().text;
     QDir().mkpath(QString::fromStdString(saveFolder));
     QDir::setCurrent(QString::fromStdString(saveFolder));
-    automaticTest(80); // test B after the re-arm, saved
+    automaticTest(80); // test B after the re-arm, saved after the one that waited
+    EXPECT_EQ(samplesOf(platform::joinPath(saveFolder, "0604A1.3")).size(), 771u);
     const std::string b = platform::joinPath(saveFolder, "0604A1.4");
     ASSERT_TRUE(platform::fileExists(b));
     auto samples = samplesOf(b);
@@ -521,7 +525,7 @@ TEST_F(TrendTest, StartAfterAFailedSaveBeginsAnEmptyRing) {
     dialogs.type("1");
     main->Save_Click();
     ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 1u);
-    ASSERT_EQ(session->ring.HistCount, 770);
+    ASSERT_EQ(session->waiting.count(), 1u);
     QDir().mkpath(QString::fromStdString(saveFolder));
     QDir::setCurrent(QString::fromStdString(saveFolder));
     main->Stop_Command_Click(); // start again
@@ -530,6 +534,7 @@ TEST_F(TrendTest, StartAfterAFailedSaveBeginsAnEmptyRing) {
     main->Stop_Command_Click();
     dialogs.type("2");
     main->Save_Click();
+    EXPECT_EQ(samplesOf(platform::joinPath(saveFolder, "0604A1.1")).size(), 771u); // the test that waited
     auto samples = samplesOf(platform::joinPath(saveFolder, "0604A1.2"));
     ASSERT_EQ(samples.size(), 21u);
     for (std::size_t i = 0; i + 1 < samples.size(); ++i)

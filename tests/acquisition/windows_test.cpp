@@ -122,3 +122,26 @@ TEST_F(WindowsTest, MenuItemsShowTheWindows) {
     main->Trend_Item3.trigger();
     EXPECT_FALSE(main->Trend_Item3.Checked());
 }
+
+// Every text of the status window is shown whole: no label needs more lines
+// than its height holds, and none reaches out of the frame that holds it.
+TEST_F(WindowsTest, StatusWindowLegendsAreShownWhole) {
+    st().Show();
+    QCoreApplication::processEvents();
+    const QList<QLabel*> labels = st().findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    bool legend = false;
+    for (QLabel* l : labels) {
+        if (!l->isVisibleTo(&st()) || l->text().isEmpty()) continue;
+        legend = legend || l->text() == "F = Fill, S = Stabilization, R = Read, Y = Ready";
+        const int needed = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+        EXPECT_LE(needed, l->height()) << l->text().toStdString();
+        if (!l->wordWrap()) {
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+                << l->text().toStdString();
+        }
+        const QRect inParent = l->geometry();
+        EXPECT_TRUE(l->parentWidget()->rect().contains(inParent)) << l->text().toStdString();
+    }
+    EXPECT_TRUE(legend);
+}

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +28,8 @@
 #include <map>
 #include <sstream>
 #include <thread>
+
+#include <csignal>
 
 namespace {
 
@@ -490,4 +493,37 @@ TEST_F(Qm5275WithSimulator, SaveFailingAtEveryTestShowsOneBoxAndPlottingGoesOn) 
     EXPECT_NE(boxes[0]->text().toStdString().find("could not be saved"), std::string::npos);
     EXPECT_EQ(watcher.seen.size(), 1u);
     main->Stop_Command.press();
+}
+
+// Whether the process `pid` catches SIGTERM (its handler is installed).
+static bool catchesSigterm(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// A logout or a shutdown (SIGTERM) leaves the program as Exit does: the
+// settings are written back to testconfig.txt and the program ends normally.
+TEST_F(Qm5275WithSimulator, SigtermLeavesAsExitDoesAndWritesTheSettings) {
+    const QString start = tmp.filePath("start");
+    QDir().mkpath(start);
+    const std::string config = platform::joinPath(start.toStdString(), "testconfig.txt");
+    platform::replaceFile(config, "1,25.50,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", tmp.path());
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(start);
+    program.start(QStringLiteral(QM5275_APP), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return catchesSigterm(program.processId()); }, std::chrono::seconds(20)));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // Written back as Exit writes it.
+    EXPECT_EQ(platform::readFile(config), "1,25.5,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
 }

@@ -1,16 +1,18 @@
-#include "tests/common/sample_param_file.h"
-#include "tests/common/file_bytes.h"
 #include "bare_editor.h"
 #include "paramset/paramfile.h"
 #include "paramset/settings.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "tests/common/file_bytes.h"
 #include "tests/common/readonly_folder.h"
+#include "tests/common/sample_param_file.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace paramset;
 using platform::ScriptedDialogs;
@@ -120,7 +122,10 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
         SaveParamFile(path("old.QM"), m, e.ed);
     }
     ASSERT_EQ(e.dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
-    EXPECT_EQ(e.dialogs.last().text, "Error writing file");
+    // The message, then the path and the system's reason.
+    EXPECT_THAT(e.dialogs.last().text,
+                ::testing::StartsWith("Error writing file\n\n" + path("old.QM") + ": "));
+    EXPECT_GT(e.dialogs.last().text.size(), ("Error writing file\n\n" + path("old.QM") + ": ").size());
     EXPECT_EQ(e.dialogs.last().title, platform::Dialogs::titleOf(""));
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
@@ -131,7 +136,8 @@ TEST_F(ParamFileTest, FailedWriteKeepsTheFormerFileAndReports) {
 
 TEST_F(ParamFileTest, WriteIntoAMissingFolderReports) {
     SaveParamFile(path("nofolder/x.QM"), m, e.ed);
-    EXPECT_EQ(e.dialogs.last().text, "Error writing file");
+    EXPECT_EQ(e.dialogs.last().text,
+              "Error writing file\n\n" + path("nofolder/x.QM") + ": No such file or directory");
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
 }
 
@@ -260,7 +266,8 @@ TEST_F(ParamFileTest, MissingFileLeavesTheTextsBlank) {
     e[Tx::txtSerial].setText("99");
     e[Tx::txtFillTime].setText("3");
     EXPECT_FALSE(LoadParamFile(path("none.QM"), m, e.ed));
-    EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_EQ(e.dialogs.last().text,
+              "Error reading file\n\n" + path("none.QM") + ": No such file or directory");
     EXPECT_EQ(e.dialogs.last().icon, platform::Icon::None);
     EXPECT_EQ(e.dialogs.last().buttons, platform::Buttons::OK);
     EXPECT_EQ(e.StatusBar1.PanelText(1), "File Error");
@@ -281,7 +288,7 @@ TEST_F(ParamFileTest, FieldsThatDoNotConvertStopTheLoad) {
         Module1 mm;
         writeBytes(dir.filePath("bad.QM"), withField(kLine1, c.field, c.text) + kLine2 + kLine3);
         EXPECT_FALSE(LoadParamFile(path("bad.QM"), mm, ed.ed)) << c.field << " " << c.text;
-        EXPECT_EQ(ed.dialogs.last().text, "Error reading file");
+        EXPECT_THAT(ed.dialogs.last().text, ::testing::StartsWith("Error reading file"));
         EXPECT_EQ(ed.StatusBar1.PanelText(1), "File Error");
         // What came before stays applied.
         if (c.field > 1) {
@@ -303,11 +310,11 @@ TEST_F(ParamFileTest, ValueBeyondItsScrollRangeStopsTheLoad) {
         Tx next; // the box the following field would fill
     };
     const Case cases[] = {
-        {1, 10, "5", Sc::scrRS232, Tx::txtRS232, Tx::txtFCDelayStat},            // 50 above 40
-        {1, 0, "12345", Sc::scrSerial, Tx::txtSerial, Tx::txtEPS},               // above 10000
+        {1, 10, "5", Sc::scrRS232, Tx::txtRS232, Tx::txtFCDelayStat},                     // 50 above 40
+        {1, 0, "12345", Sc::scrSerial, Tx::txtSerial, Tx::txtEPS},                        // above 10000
         {1, 16, "3", Sc::scrFlowNumDecimals, Tx::txtFlowNumDecimals, Tx::txtNumLeakRdgs}, // 30 above 20
-        {1, 17, "4", Sc::scrNumLeakRdgs, Tx::txtNumLeakRdgs, Tx::txtErrFlash},   // below 5
-        {2, 12, "120", Sc::scrLeakLimit, Tx::txtLeakLimit, Tx::txtGrossLimit},   // 1200 with one decimal
+        {1, 17, "4", Sc::scrNumLeakRdgs, Tx::txtNumLeakRdgs, Tx::txtErrFlash},            // below 5
+        {2, 12, "120", Sc::scrLeakLimit, Tx::txtLeakLimit, Tx::txtGrossLimit}, // 1200 with one decimal
         {2, 26, "-1", Sc::scrPresDecay, Tx::txtPresDecay, Tx::txtCustCode},
         {3, 1, "150", Sc::scrInitLimit, Tx::txtInitLimit, Tx::txtInitTime},
     };
@@ -320,7 +327,7 @@ TEST_F(ParamFileTest, ValueBeyondItsScrollRangeStopsTheLoad) {
         writeBytes(dir.filePath("wide.QM"), lines[0] + lines[1] + lines[2]);
         EXPECT_FALSE(LoadParamFile(path("wide.QM"), mm, ed.ed)) << c.text;
         ASSERT_EQ(ed.dialogs.asked().size(), 1u) << c.text;
-        EXPECT_EQ(ed.dialogs.last().text, "Error reading file");
+        EXPECT_THAT(ed.dialogs.last().text, ::testing::StartsWith("Error reading file"));
         EXPECT_EQ(ed.StatusBar1.PanelText(1), "File Error");
         EXPECT_EQ(ed[c.box].Text(), c.text);
         EXPECT_EQ(ed[c.bar].Value(), barBefore) << c.text;
@@ -335,7 +342,7 @@ TEST_F(ParamFileTest, FlowDecimalsBeyondTheBarLeaveNoPartValuesToScale) {
     // Flow decimals 3 would scale the part's flows by 1000 with the bar at 0 decimals.
     writeBytes(dir.filePath("d3.QM"), withField(kLine1, 16, "3") + kLine2 + kLine3);
     EXPECT_FALSE(LoadParamFile(path("d3.QM"), m, e.ed));
-    EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error reading file"));
     EXPECT_EQ(e[Sc::scrFlowNumDecimals].Value(), 0);
     for (Tx t : {Tx::txtCompPos, Tx::txtCompNeg, Tx::txtLeakLimit, Tx::txtGrossLimit, Tx::txtCalLeak})
         EXPECT_EQ(e[t].Text(), "") << nameOf(t);
@@ -348,7 +355,7 @@ TEST_F(ParamFileTest, FlowDecimalsBeyondTheBarLeaveNoPartValuesToScale) {
 TEST_F(ParamFileTest, BadThirdLineKeepsLinesOneAndTwo) {
     writeBytes(dir.filePath("l3.QM"), std::string(kLine1) + kLine2 + "\"ON\",\"lots\",\"1\"\r\n");
     EXPECT_FALSE(LoadParamFile(path("l3.QM"), m, e.ed));
-    EXPECT_EQ(e.dialogs.last().text, "Error reading file");
+    EXPECT_THAT(e.dialogs.last().text, ::testing::StartsWith("Error reading file"));
     EXPECT_EQ(m.InstrumentVersion, "V7.3");
     EXPECT_TRUE(e.mnuSave.Enabled());
     EXPECT_EQ(e[Tx::txtCalOffset].Text(), "-25");
@@ -413,27 +420,73 @@ TEST_F(ParamFileTest, CommaLocaleReadsTheRegionalSeparator) {
     EXPECT_EQ(e[Sc::scrInitTime].Value(), 25);
 }
 
-TEST_F(ParamFileTest, ChoiceFieldsSelectTheFirstOptionOnlyOnTheExactWord) {
+// Files of this program carry "."; files the older program wrote on a PC
+// with a decimal comma carry ",". Both read the same under either setting,
+// and what is written again carries "." whatever the setting.
+TEST_F(ParamFileTest, EitherSeparatorReadsUnderEverySettingAndThePointIsWritten) {
+    std::string c1 = kLine1, c2 = kLine2, c3 = kLine3;
+    for (std::string* s : {&c1, &c2, &c3})
+        for (char& c : *s)
+            if (c == '.') c = ',';
+    c2.replace(c2.find("\"0,1 SEC\""), 9, "\"0.1 SEC\"");
+    writeBytes(dir.filePath("comma.QM"), c1 + c2 + c3);
+    writeBytes(dir.filePath("point.QM"), std::string(kLine1) + kLine2 + kLine3);
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        for (const char* file : {"comma.QM", "point.QM"}) {
+            platform::setRegionalLocale(locale);
+            paramset_test::BareEditor ed;
+            Module1 mm;
+            const bool ok = LoadParamFile(path(file), mm, ed.ed);
+            const std::string where = locale.name().toStdString() + " " + file;
+            ASSERT_TRUE(ok) << where << ": " << (ed.dialogs.asked().empty() ? "" : ed.dialogs.last().text);
+            EXPECT_EQ(ed[Sc::scrDrnVlvDelay].Value(), 25) << where;
+            EXPECT_EQ(ed[Sc::scrFlowFactor].Value(), 257) << where;
+            EXPECT_EQ(ed[Sc::scrInitTime].Value(), 25) << where;
+            SaveParamFile(path("again.QM"), mm, ed.ed);
+            platform::resetRegionalLocale();
+            EXPECT_EQ(fileBytes(dir.filePath("again.QM")), std::string(kLine1) + kLine2 + kLine3) << where;
+        }
+    }
+}
+
+// A choice selects the option whose word it is, exactly; any other text (a
+// blank, another case, another spacing) names no option and stops the load,
+// naming the file, its line and the parameter.
+TEST_F(ParamFileTest, ChoiceFieldsSelectOnlyTheirExactWords) {
     struct Case {
         int line;
         std::size_t field;
         const char* text;
-        Op selected;
+        std::optional<Op> selected; // nothing: the load stops
+        const char* caption = "";
     };
     const Case cases[] = {
-        {1, 1, "OFF", Op::optEPSOff},        {1, 1, "off", Op::optEPSOn},
-        {1, 1, "On", Op::optEPSOn},          {1, 1, "", Op::optEPSOn},
-        {1, 1, " OFF", Op::optEPSOn},        {1, 2, "N OPEN", Op::optDVNOpen},
-        {1, 2, "N  OPEN", Op::optDVNClosed}, {1, 3, "no", Op::optODYes},
-        {1, 12, "OPEN", Op::optFVOpen},      {1, 12, "Open", Op::optFVClosed},
-        {1, 13, "psi", Op::optPresKPA},      {1, 15, "CCM", Op::optFlowCCM},
-        {1, 15, "ccm", Op::optFlowLPM},      {1, 19, "OFF", Op::optRTCPromptOFF},
-        {2, 1, "1 SEC", Op::optTBSlow},      {2, 1, "1 sec", Op::optTBFast},
-        {2, 1, "", Op::optTBFast},           {2, 6, "Off", Op::optTCOn},
-        {2, 15, "CAL", Op::optZSCal},        {2, 15, "STAB", Op::optZSStab},
-        {2, 15, "OFFSET", Op::optZSOffset},  {2, 15, "cal", Op::optZSOffset},
-        {2, 15, "", Op::optZSOffset},        {2, 15, "Stab", Op::optZSOffset},
-        {3, 0, "OFF", Op::optIFCOff},        {3, 0, "of", Op::optIFCOn},
+        {1, 1, "OFF", Op::optEPSOff},
+        {1, 1, "ON", Op::optEPSOn},
+        {1, 1, "off", {}, "External Program Select"},
+        {1, 1, "", {}, "External Program Select"},
+        {1, 1, " OFF", {}, "External Program Select"},
+        {1, 2, "N OPEN", Op::optDVNOpen},
+        {1, 2, "N CLOSED", Op::optDVNClosed},
+        {1, 2, "n open", {}, "Drain Valve"},
+        {1, 2, "N  OPEN", {}, "Drain Valve"},
+        {1, 12, "Open", {}, "Cedar Fill Valve"},
+        {1, 13, "kPa", Op::optPresKPA},
+        {1, 13, "psi", {}, "Pressure - Engineering Units"},
+        {1, 15, "LPM", Op::optFlowLPM},
+        {2, 1, "1 SEC", Op::optTBSlow},
+        {2, 1, "0.1 SEC", Op::optTBFast},
+        {2, 1, "", {}, "Time Base"},
+        {2, 6, "ON", Op::optTCOn},
+        {2, 6, "off", {}, "Temperature Compensation"},
+        {2, 15, "CAL", Op::optZSCal},
+        {2, 15, "STAB", Op::optZSStab},
+        {2, 15, "OFFSET", Op::optZSOffset},
+        {2, 15, "", {}, "Zero Selection"},
+        {2, 15, "cal", {}, "Zero Selection"},
+        {3, 0, "ON", Op::optIFCOn},
+        {3, 0, "of", {}, "Initial Flow Check"},
     };
     for (const Case& c : cases) {
         std::string lines[3] = {kLine1, kLine2, kLine3};
@@ -449,8 +502,18 @@ TEST_F(ParamFileTest, ChoiceFieldsSelectTheFirstOptionOnlyOnTheExactWord) {
         writeBytes(dir.filePath("c.QM"), lines[0] + lines[1] + lines[2]);
         paramset_test::BareEditor ed;
         Module1 mm;
-        ASSERT_TRUE(LoadParamFile(path("c.QM"), mm, ed.ed))
-            << c.line << "." << c.field << " '" << c.text << "'";
-        EXPECT_TRUE(ed[c.selected].Value()) << c.line << "." << c.field << " '" << c.text << "'";
+        const bool read = LoadParamFile(path("c.QM"), mm, ed.ed);
+        const std::string where =
+            std::to_string(c.line) + "." + std::to_string(c.field) + " '" + c.text + "'";
+        if (c.selected) {
+            ASSERT_TRUE(read) << where;
+            EXPECT_TRUE(ed[*c.selected].Value()) << where;
+            continue;
+        }
+        EXPECT_FALSE(read) << where;
+        EXPECT_THAT(ed.dialogs.last().text,
+                    ::testing::StartsWith("Error reading file\n\n" + path("c.QM") + ", line " +
+                                          std::to_string(c.line) + ": \"" + c.caption + "\""))
+            << where;
     }
 }

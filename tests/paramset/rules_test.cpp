@@ -74,7 +74,10 @@ TEST(DisplayRules, RegionalComma) {
     EXPECT_EQ(RenderValue(Rule::Delay, 25, "", withDecimals(0, 0)), "2,5");
     EXPECT_EQ(RenderValue(Rule::Flow, 5, "", withDecimals(2, 0)), "0,05");
     EXPECT_EQ(TenthsOf("2,5"), 25);
-    EXPECT_THROW(TenthsOf("2.5"), platform::Failure);
+    // The instrument's own form reads under every regional setting; a mixture reads under none.
+    EXPECT_EQ(TenthsOf("2.5"), 25);
+    EXPECT_EQ(ScaledOf("0.10", 2), 10);
+    EXPECT_THROW(TenthsOf("1.002,5"), platform::Failure);
 }
 
 TEST(Conversions, FileTextsToCounts) {

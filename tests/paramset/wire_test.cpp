@@ -6,11 +6,16 @@
 #include "platform/failure.h"
 #include "platform/numbers.h"
 
+#include "platform/files.h"
+#include "tests/common/file_bytes.h"
+
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace paramset;
 using paramset_test::BareEditor;
+using testsupport::writeBytes;
 
 namespace {
 
@@ -144,13 +149,15 @@ TEST(EncodePartParam, EveryRuleOfTheTable) {
         EXPECT_EQ(EncodePartParam(outside, e.ed), "") << outside;
 }
 
-TEST(EncodePartParam, CommaDecimalLocaleReadsAndWritesTheComma) {
+// Under a decimal comma the texts may carry either separator; the line always
+// carries the instrument's ".".
+TEST(EncodePartParam, CommaDecimalLocaleReadsEitherSeparatorAndSendsThePoint) {
     LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
     const PartCase cases[] = {
-        {"0.1 SEC", 4, Tx::txtFillTime, "1,5", "15"},
-        {"0.1 SEC", 3, Tx::txtCompTime, "0,05", "0,5"},
-        {"0.1 SEC", 4, Tx::txtFillTime, "1.5", ""}, // "." is no decimal separator here
-        {"0.1 SEC", 10, Tx::txtCompPos, "12,5", "12,5"},
+        {"0.1 SEC", 4, Tx::txtFillTime, "1,5", "15"},    {"0.1 SEC", 3, Tx::txtCompTime, "0,05", "0.5"},
+        {"0.1 SEC", 4, Tx::txtFillTime, "1.5", "15"}, // as the instrument wrote it
+        {"0.1 SEC", 10, Tx::txtCompPos, "12,5", "12.5"}, {"0.1 SEC", 10, Tx::txtCompPos, "0.10", "0.10"},
+        {"1 SEC", 4, Tx::txtFillTime, "2,5", "2.5"},     {"0.1 SEC", 22, Tx::txtFlowFactor, "1,0", "1.0"},
     };
     BareEditor e;
     for (const PartCase& c : cases) {
@@ -240,9 +247,22 @@ TEST(RecordSendable, RefusesWhatCannotBeEncodedInItsField) {
         {Tx::txtCalOffset, "-123456", false},
         {Tx::txtFlowZero, "2.5", true},
         {Tx::txtCustCode, "12\u20AC", false}, // the euro sign has no byte on the line
-        {Tx::txtCustCode, "abc", true},       // a code is sent as it stands
-        {Tx::txtFillTime, "100000", false},   // a million tenths do not fit
-        {Tx::txtFillTime, "99999", true},     // 999990 tenths do
+        {Tx::txtCustCode, "abc", false},      // the instrument's customer codes are digits
+        {Tx::txtCustCode, "1e5", false},
+        {Tx::txtCustCode, "123456", true},
+        // Only the form of the instrument's own numbers: digits, one ".", "-" for Zero Offset.
+        {Tx::txtPresHiLim, " 75", false},
+        {Tx::txtPresHiLim, "+75", false},
+        {Tx::txtPresHiLim, "1e1", false},
+        {Tx::txtPresHiLim, "7.5", true},
+        {Tx::txtPresHiLim, "7.5.1", false},
+        {Tx::txtPresHiLim, "-7", false},
+        {Tx::txtInitLimit, "1e2", false},
+        {Tx::txtInitTime, "1e1", false},
+        {Tx::txtCalOffset, "-25", true},
+        {Tx::txtCalOffset, "2-5", false},
+        {Tx::txtFillTime, "100000", false}, // a million tenths do not fit
+        {Tx::txtFillTime, "99999", true},   // 999990 tenths do
         {Tx::txtFCDelay, "OFF", true},
     };
     for (const Case& c : cases) {
@@ -258,6 +278,10 @@ TEST(RecordSendable, RefusesWhatCannotBeEncodedInItsField) {
     EXPECT_FALSE(RecordSendable(Set::Part, 30, e.ed));
     EXPECT_TRUE(PartNumberSendable("5"));
     EXPECT_TRUE(PartNumberSendable("32"));
+    EXPECT_TRUE(PartNumberSendable("01"));
+    // Only the instrument's parts 01 to 32.
+    for (const char* outside : {"99", "33", "00", "0", "-1", "1e", " 5"})
+        EXPECT_FALSE(PartNumberSendable(outside)) << outside;
     EXPECT_FALSE(PartNumberSendable("123"));
     EXPECT_FALSE(PartNumberSendable("ab"));
     EXPECT_FALSE(PartNumberSendable(""));
@@ -275,8 +299,12 @@ TEST(DownloadRecord, AChecksumWiderThanItsFieldFails) {
 struct MonthCase {
     QLocale locale;
     const char* name;
-    std::vector<std::string> months;
+    std::vector<std::string> months; // the regional abbreviations (the default file name's)
+    bool englishClock = false;       // the clock keeps the English names
 };
+
+const std::vector<std::string> kEnglish = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 class MonthNames : public ::testing::TestWithParam<MonthCase> {};
 
@@ -287,14 +315,29 @@ TEST_P(MonthNames, ClockTextFileNameAndReaderAgree) {
     e.cmbParts.AddItem("05");
     e.cmbParts.setText("05");
     e[Tx::txtSerial].setText("1234");
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("clock.QM").toStdString();
     for (int m = 1; m <= 12; ++m) {
         const std::string& name = c.months[static_cast<std::size_t>(m - 1)];
+        const std::string& clockName = c.englishClock ? kEnglish[static_cast<std::size_t>(m - 1)] : name;
         EXPECT_EQ(platform::monthAbbreviation(m), name) << c.name << " " << m;
         const std::string text = ClockText({2007, m, 21, 17, 5});
-        EXPECT_EQ(text, name + " 21,2007 17:05") << c.name;
+        EXPECT_EQ(text, clockName + " 21,2007 17:05") << c.name;
         EXPECT_EQ(MakeDefaultFileName(e.ed, {2007, m, 21, 17, 5}), "QM5275_05_1234_21" + name + "07.QM");
-        // The wire encoding reads every such text back.
+        // The clock as the older program wrote it (the regional name) reads as well.
+        ASSERT_TRUE(ReadClockText(name + " 21,2007 17:05")) << name;
+        EXPECT_EQ(ReadClockText(name + " 21,2007 17:05")->month, m) << name;
+        // The wire encoding reads every such text back, also after the file took it and gave it back.
         e[Tx::txtTime].setText(text);
+        const std::string line1 = FileLine(1, e.ed);
+        writeBytes(QString::fromStdString(file), platform::toSingleByte(line1));
+        platform::FieldReader reader = platform::FieldReader::fromFile(file);
+        for (int pos = 0; pos < 21; ++pos)
+            (void)reader.next();
+        e[Tx::txtTime].setText(reader.next());
+        EXPECT_EQ(e[Tx::txtTime].Text(), text) << c.name;
+        for (int piece = 19; piece <= 23; ++piece)
+            EXPECT_TRUE(RecordSendable(Set::System, piece, e.ed)) << text << " record " << piece;
         EXPECT_EQ(EncodeSysParam(19, e.ed), "2007") << text;
         EXPECT_EQ(EncodeSysParam(20, e.ed), ZeroPad(std::to_string(m), 2)) << text;
         EXPECT_EQ(EncodeSysParam(21, e.ed), "21") << text;
@@ -330,15 +373,27 @@ INSTANTIATE_TEST_SUITE_P(
         MonthCase{
             QLocale(QLocale::French, QLocale::France),
             "fr_FR",
-            {"janv", "févr", "mars", "avr", "mai", "juin", "juil", "août", "sept", "oct", "nov", "déc"}}),
+            {"janv", "févr", "mars", "avr", "mai", "juin", "juil", "août", "sept", "oct", "nov", "déc"}},
+        // Names beyond one byte a character, and names with a blank: the clock keeps English.
+        MonthCase{QLocale(QLocale::Japanese, QLocale::Japan),
+                  "ja_JP",
+                  {"1月", "2月", "3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月"},
+                  true},
+        MonthCase{QLocale(QLocale::Vietnamese, QLocale::Vietnam),
+                  "vi_VN",
+                  {"thg 1", "thg 2", "thg 3", "thg 4", "thg 5", "thg 6", "thg 7", "thg 8", "thg 9", "thg 10",
+                   "thg 11", "thg 12"},
+                  true}),
     [](const ::testing::TestParamInfo<MonthCase>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- clock range
 
 TEST(InstrumentClock, CountsOf2To31AndMoreReadAs64Bit) {
     const std::pair<const char*, const char*> cases[] = {
-        {"2147483647", "Jan 19,2072 03:14"}, {"2147483648", "Jan 19,2072 03:14"},
-        {"2398377600", "Jan 01,2080 00:00"}, {"3029529540", "Dec 31,2099 23:59"},
+        {"2147483647", "Jan 19,2072 03:14"},
+        {"2147483648", "Jan 19,2072 03:14"},
+        {"2398377600", "Jan 01,2080 00:00"},
+        {"3029529540", "Dec 31,2099 23:59"},
     };
     for (auto [n, text] : cases)
         EXPECT_EQ(SecondsToDateTime(n), text) << n;

@@ -1,6 +1,8 @@
 #include "fixture.h"
 #include "paramset/catalogue.h"
 #include "paramset/settings.h"
+#include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <map>
@@ -132,7 +134,7 @@ TEST_F(FileCommands, UnreadableFileIsNoCurrentFile) {
     openFile(standardFile());
     const std::string missing = path("missing.QM");
     openFile(missing);
-    EXPECT_EQ(dialogs.last().text, "Error reading file");
+    EXPECT_THAT(dialogs.last().text, ::testing::StartsWith("Error reading file"));
     EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
     EXPECT_EQ(f().StatusBar1.PanelText(3), "");
     EXPECT_EQ(f().txtSerial.Text(), "");
@@ -146,6 +148,22 @@ TEST_F(FileCommands, UnreadableFileIsNoCurrentFile) {
     EXPECT_EQ(fileBytes(dir.filePath("broken.QM")), "\"1234\",\"OFF\"\r\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("missing.QM")));
     EXPECT_EQ(dialogs.asked().size(), 0u);
+}
+
+// Something that is not a regular file (a pipe named like a parameter file)
+// is refused at once, with the reason, instead of the window waiting on it;
+// after it Save is not offered.
+TEST_F(FileCommands, APipeIsRefusedAtOnce) {
+    openFile(standardFile());
+    ASSERT_TRUE(f().mnuSave.Enabled());
+    const std::string fifo = path("x.QM");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    openFile(fifo);
+    EXPECT_EQ(dialogs.last().text, "Error reading file\n\n" + fifo + ": not a regular file");
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
+    EXPECT_EQ(f().StatusBar1.PanelText(3), "");
+    EXPECT_FALSE(f().mnuSave.Enabled());
+    EXPECT_FALSE(f().Toolbar1.ButtonEnabled("save"));
 }
 
 TEST_F(FileCommands, SaveWithoutACurrentFileDoesNothing) {
@@ -243,17 +261,18 @@ TEST_F(FileCommands, FactorsComeBeforeTheCompValuesTheyBound) {
     EXPECT_EQ(f().txtCompNeg.Text(), "3");
 }
 
-TEST_F(FileCommands, OnlyTheExactOneSecondBaseReadsWholeTimes) {
-    // "1 sec" is not the first word: the 0.1 s base is selected and the times read as tenths.
+TEST_F(FileCommands, ATimeBaseThatIsNeitherOfItsWordsStopsTheLoad) {
+    // "1 sec" is neither "1 SEC" nor "0.1 SEC": no time base to read the times by.
     std::string l2 = kLine2;
     l2.replace(l2.find("\"0.1 SEC\""), 9, "\"1 sec\"");
     writeBytes(dir.filePath("tb.QM"), std::string(kLine1) + l2 + kLine3);
     openFile(path("tb.QM"));
-    EXPECT_EQ(f().StatusBar1.PanelText(1), "");
-    EXPECT_TRUE(f().optTBFast.Value());
-    EXPECT_EQ(f().scrCompTime.Value(), 15);
-    EXPECT_EQ(f().txtCompTime.Text(), "1.5");
-    EXPECT_EQ(f().scrFillTime.Value(), 20);
+    EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
+    EXPECT_EQ(dialogs.last().text, "Error reading file\n\n" + path("tb.QM") +
+                                       ", line 2: \"Time Base\" is \"1 sec\", none of 1 SEC, 0.1 SEC");
+    EXPECT_FALSE(f().optTBFast.Value() || f().optTBSlow.Value());
+    EXPECT_EQ(f().txtCompTime.Text(), "");
+    EXPECT_FALSE(f().cmdPartDnload.Enabled());
 }
 
 TEST_F(FileCommands, TwoLineFileConvertedOrKeptAsV70) {
@@ -299,7 +318,7 @@ TEST_F(FileCommands, ValueBeyondItsBarStopsTheLoadAndLeavesNoCurrentFile) {
     const std::string saved = fileBytes(dir.filePath("std.QM"));
     open();
     openFile(path("std.QM"));
-    EXPECT_EQ(dialogs.last().text, "Error reading file");
+    EXPECT_THAT(dialogs.last().text, ::testing::StartsWith("Error reading file"));
     EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
     EXPECT_EQ(f().txtSerial.Text(), "12345");
     EXPECT_EQ(f().scrSerial.Value(), 0);
@@ -327,11 +346,11 @@ TEST_F(FileCommands, FlowDecimalsBeyondTheBarLeaveNoPartValueToMisscale) {
         }
         dialogs.clear();
         openFile(path("d3.QM"));
-        EXPECT_EQ(dialogs.last().text, "Error reading file") << afterAGoodFile;
+        EXPECT_THAT(dialogs.last().text, ::testing::StartsWith("Error reading file")) << afterAGoodFile;
         EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
         EXPECT_EQ(f().scrFlowNumDecimals.Value(), afterAGoodFile ? 10 : 0);
-        for (const platform::TextBox* t : {&f().txtCompPos, &f().txtLeakLimit, &f().txtGrossLimit,
-                                           &f().txtCalLeak, &f().txtNumLeakRdgs})
+        for (const platform::TextBox* t :
+             {&f().txtCompPos, &f().txtLeakLimit, &f().txtGrossLimit, &f().txtCalLeak, &f().txtNumLeakRdgs})
             EXPECT_EQ(t->Text(), "") << afterAGoodFile;
         // The part editor cannot be reached until an upload or a file sets the decimals again.
         EXPECT_FALSE(f().SSTab1.TabEnabled(1)) << afterAGoodFile;
@@ -347,7 +366,7 @@ TEST_F(FileCommands, ChangedDecimalsDuringAFailedLoadLeaveThePartTabUnavailable)
     line1b.replace(line1b.find("\"10\",\"ON\""), 9, "\"x\",\"ON\"");
     writeBytes(dir.filePath("bad2.QM"), line1b + kLine2 + kLine3);
     openFile(path("bad2.QM"));
-    EXPECT_EQ(dialogs.last().text, "Error reading file");
+    EXPECT_THAT(dialogs.last().text, ::testing::StartsWith("Error reading file"));
     EXPECT_EQ(f().scrFlowNumDecimals.Value(), 20);
     EXPECT_FALSE(f().SSTab1.TabEnabled(1));
     EXPECT_EQ(m.InstrumentVersion, "V7.3"); // from the good file before: unchanged
@@ -379,7 +398,7 @@ TEST_F(FileCommands, FailedSaveAsReportsAndStillShowsThePath) {
     const std::string target = path("nofolder/x.QM");
     dialogs.choose(target);
     f().mnuSaveAs.trigger();
-    EXPECT_EQ(dialogs.last().text, "Error writing file");
+    EXPECT_THAT(dialogs.last().text, ::testing::StartsWith("Error writing file"));
     EXPECT_EQ(f().StatusBar1.PanelText(1), "File Error");
     EXPECT_EQ(f().StatusBar1.PanelText(3), target);
     EXPECT_EQ(f().txtSerial.Text(), "1234");
@@ -444,7 +463,7 @@ TEST_F(FileCommands, EnabledStatesFollowTheirEvents) {
          {false, true, true, true, true, true, true, true, true}},
         {"a file that cannot be read",
          [&] { openFile(path("missing.QM")); },
-         {false, true, true, true, true, true, true, true, true}},
+         {false, true, true, true, true, false, true, true, true}},
     };
     for (const Step& s : steps) {
         s.run();
@@ -463,7 +482,7 @@ TEST_F(FileCommands, TheReaderBlanksThePartTextsWhileTheDecimalsStillHold) {
     f().txtCompPos.setText("kept"); // the next blanking is a change of text
     m.CompPosMax = 30;
     openFile(path("missing.QM"));
-    EXPECT_EQ(dialogs.last().text, "Error reading file");
+    EXPECT_THAT(dialogs.last().text, ::testing::StartsWith("Error reading file"));
     EXPECT_EQ(f().scrCompPos.Value(), 300);
     EXPECT_EQ(f().txtCompPos.Text(), "30");
     // The system texts were blanked after them: the decimals are 0 now.

@@ -95,8 +95,9 @@ TEST_F(ModeWindowTest, RequestsAreExactFrames) {
         w().cmdSetMode.press();
         EXPECT_EQ(read(4), STX + "9" + c.digit + ETX) << c.digit;
         EXPECT_EQ(status(), "");
-        f().Timer1.setEnabled(false);
-        f().MSComm1.setPortOpen(false);
+        // A reply without a mode ends the exchange and changes nothing.
+        reply(frame("8X0"));
+        ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen() && w().cmdSetMode.Enabled(); }));
     }
     EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
 }
@@ -197,15 +198,18 @@ TEST_F(ModeWindowTest, MoreThan32EntriesTouchOnly32Boxes) {
     EXPECT_EQ(checked(), all);
 }
 
-TEST_F(ModeWindowTest, PortAlreadyOpenSendsNothingAndLeavesThePort) {
-    f().MSComm1.setPortOpen(true);
+// A port that cannot be opened: the message, nothing sent, and the request
+// ends with the port closed, so the next one can open it.
+TEST_F(ModeWindowTest, PortThatCannotBeOpenedSendsNothingAndEndsClosed) {
     for (platform::CommandButton* b : {&w().cmdQuery, &w().cmdReqMode, &w().cmdSetMode}) {
+        f().MSComm1.setPortOpen(true);
         dialogs.clear();
         b->press();
         ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
         EXPECT_EQ(dialogs.last().text, "Can't open comm port!");
-        EXPECT_TRUE(f().MSComm1.PortOpen());
+        EXPECT_FALSE(f().MSComm1.PortOpen());
         EXPECT_FALSE(f().Timer1.Enabled());
+        EXPECT_TRUE(b->Enabled());
     }
     EXPECT_EQ(drain(), "");
 }

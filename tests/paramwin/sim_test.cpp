@@ -89,6 +89,24 @@ INSTANTIATE_TEST_SUITE_P(DataFormats, SimCycle, ::testing::Values("7.0", "7.3"),
                              return std::string(p.param) == "7.3" ? "V73" : "V70";
                          });
 
+// The simulator's part 01 sends Comp Pos and Comp Neg 0.10: the first part
+// upload after start shows them (the factors that bound them arrive first).
+TEST_F(KestrelWithSimulator, APartUploadKeepsCompPosAndCompNeg) {
+    start({});
+    exchange(f().cmdSDUpload, "SUCCESS");
+    selectPart("01");
+    exchange(f().cmdPartUpload, "SUCCESS");
+    EXPECT_EQ(f().scrCompPos.Value(), 10);
+    EXPECT_EQ(f().txtCompPos.Text(), "0.1");
+    EXPECT_EQ(f().scrCompNeg.Value(), 10);
+    EXPECT_EQ(f().txtCompNeg.Text(), "0.1");
+    // Downloaded and uploaded again, they stay.
+    exchange(f().cmdPartDnload, "Part Download successfully completed");
+    exchange(f().cmdPartUpload, "SUCCESS");
+    EXPECT_EQ(f().txtCompPos.Text(), "0.1");
+    EXPECT_EQ(f().txtCompNeg.Text(), "0.1");
+}
+
 TEST_F(KestrelWithSimulator, NakAtARecordStopsTheDownload) {
     start({"--nak-at", "3"});
     exchange(f().cmdSDUpload, "SUCCESS");
@@ -103,6 +121,75 @@ TEST_F(KestrelWithSimulator, SilenceInTheMiddleOfADownload) {
     exchange(f().cmdSDDnLoad, "Error - No response from QM5275");
     EXPECT_TRUE(f().cmdSDUpload.Enabled());
     EXPECT_TRUE(f().cmdPartUpload.Enabled());
+}
+
+// Double-clicking Download on a slow line: the second click finds the command
+// unavailable; the download runs once to its end.
+TEST_F(KestrelWithSimulator, ADoubleClickedDownloadRunsOnce) {
+    start({"--reply-delay", "100"});
+    exchange(f().cmdSDUpload, "SUCCESS");
+    selectPart("01");
+    exchange(f().cmdPartUpload, "SUCCESS");
+    f().cmdPartDnload.press();
+    f().cmdPartDnload.press();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return status() == "Part Download successfully completed" && !f().MSComm1.PortOpen(); }, 15000))
+        << status();
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 0u);
+}
+
+// An instrument that answers the last record with an ACK only: the download is
+// reported complete and the port closed, so the next upload opens it.
+TEST_F(KestrelWithSimulator, AnAckOnlyLastRecordCompletesTheDownload) {
+    start({"--no-done-frame"});
+    exchange(f().cmdSDUpload, "SUCCESS");
+    exchange(f().cmdSDDnLoad, "System Download successfully completed");
+    EXPECT_TRUE(f().cmdSDUpload.Enabled());
+    exchange(f().cmdSDUpload, "SUCCESS");
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 0u);
+}
+
+// The whole cycle under a decimal comma: upload, edit by scroll bar, download,
+// Save As, reopen, download, upload again.
+TEST_F(KestrelWithSimulator, TheWholeCycleUnderADecimalComma) {
+    platform::setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
+    start({});
+    exchange(f().cmdSDUpload, "SUCCESS");
+    selectPart("01");
+    exchange(f().cmdPartUpload, "SUCCESS");
+    // The instrument's "5.00" and "1.0" set their bars.
+    EXPECT_EQ(f().scrLeakLimit.Value(), 500);
+    EXPECT_EQ(f().scrFlowFactor.Value(), 10);
+    f().scrLeakLimit.setValue(420);
+    ASSERT_EQ(f().txtLeakLimit.Text(), "4,2");
+    f().scrFlowFactor.setValue(f().scrFlowFactor.Value() + 1);
+    ASSERT_EQ(f().txtFlowFactor.Text(), "1,1");
+    exchange(f().cmdPartDnload, "Part Download successfully completed");
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 0u) << dialogs.last().text;
+
+    // Saved in the form every installation reads, and read back.
+    dialogs.choose(path("comma.QM"));
+    f().mnuSaveAs.trigger();
+    const std::string bytes = fileBytes(QString::fromStdString(path("comma.QM")));
+    EXPECT_NE(bytes.find("\"4.2\""), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("\"4,2\""), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("\"1,1\""), std::string::npos) << bytes;
+    f().scrLeakLimit.setValue(100);
+    dialogs.choose(path("comma.QM"));
+    f().mnuOpen.trigger();
+    EXPECT_EQ(f().StatusBar1.PanelText(3), path("comma.QM"));
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 0u) << dialogs.last().text;
+    EXPECT_EQ(f().scrLeakLimit.Value(), 420);
+    EXPECT_EQ(f().scrFlowFactor.Value(), 11);
+    exchange(f().cmdPartDnload, "Part Download successfully completed");
+    exchange(f().cmdSDDnLoad, "System Download successfully completed");
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 0u) << dialogs.last().text;
+
+    exchange(f().cmdSDUpload, "SUCCESS");
+    exchange(f().cmdPartUpload, "SUCCESS");
+    EXPECT_EQ(f().scrLeakLimit.Value(), 420);
+    EXPECT_EQ(f().scrFlowFactor.Value(), 11);
+    EXPECT_EQ(f().scrCompPos.Value(), 10);
 }
 
 TEST_F(KestrelWithSimulator, SilentInstrument) {

@@ -157,14 +157,16 @@ TEST_F(LineTest, FramesAreCutFromTheLineWhereverTheyFall) {
     EXPECT_EQ(f().txtSerial.Text(), "1234");
     EXPECT_TRUE(f().RxBuffer.empty()); // what followed the ETX is dropped
 
-    // An ETX before the first STX discards the input and closes the port.
+    // A stray ETX before the first STX goes with what came before it; the reply is still read.
     f().cmdSDUpload.press();
     read(3);
     reply(ETX + "zz" + STX);
+    ASSERT_TRUE(until([&] { return f().RxBuffer == "zz" + STX; }));
+    EXPECT_TRUE(f().MSComm1.PortOpen());
+    reply(body.substr(1));
     ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
-    EXPECT_TRUE(f().RxBuffer.empty());
-    EXPECT_EQ(status(), "");
-    EXPECT_EQ(f().txtSerial.Text(), "");
+    EXPECT_EQ(status(), "SUCCESS");
+    EXPECT_EQ(f().txtSerial.Text(), "1234");
 }
 
 TEST_F(LineTest, UnknownAndCompletionFrames) {
@@ -272,6 +274,16 @@ TEST_P(LostPort, IsReportedAndFreesThePort) {
     EXPECT_GT(dialogs.last().text.size(), ("Comm Port 1 (" + pty.devicePath() + ") was lost: ").size());
     expectExchangeAbandoned();
     EXPECT_EQ(status(), "Error - Comm Port 1 was lost");
+    // A download names where it stopped and what the instrument had accepted.
+    EXPECT_EQ(dialogs.last().text.find("The download stopped at") != std::string::npos, when == "download")
+        << dialogs.last().text;
+    if (when == "download") {
+        EXPECT_NE(dialogs.last().text.find(
+                      "\"Calibration Protect\" (record 3); the QM5275 had accepted 3 of 25 records."),
+                  std::string::npos)
+            << dialogs.last().text;
+    }
+    EXPECT_TRUE(f().mnuOpen.Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(During, LostPort, ::testing::Values("upload", "download", "mode"));
@@ -356,9 +368,11 @@ TEST_F(LineTest, SystemDownloadSendsEveryRecordAfterTheAckOfTheOneBefore) {
             EXPECT_EQ(drain(30), "") << "record " << i << " came before its ACK";
             reply(ACK);
         }
-        ASSERT_TRUE(until([&] { return f().cmdSDUpload.Enabled(); }));
         EXPECT_EQ(drain(100), ""); // nothing after the last
+        // The port waits a little for the completion frame; the upload comes back with the exchange's end.
         EXPECT_TRUE(f().MSComm1.PortOpen());
+        EXPECT_TRUE(f().CompletionTimer.Enabled());
+        EXPECT_FALSE(f().cmdSDUpload.Enabled());
         for (std::size_t i = 0; i < count; ++i) {
             EXPECT_EQ(records[i].substr(0, 2), STX + "4");
             EXPECT_EQ(records[i].substr(8, 2), paramset::ZeroPad(std::to_string(i), 2));
@@ -373,6 +387,8 @@ TEST_F(LineTest, SystemDownloadSendsEveryRecordAfterTheAckOfTheOneBefore) {
         reply(frame("4"));
         ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
         EXPECT_EQ(status(), "System Download successfully completed");
+        EXPECT_TRUE(f().cmdSDUpload.Enabled());
+        EXPECT_FALSE(f().CompletionTimer.Enabled());
     }
 }
 
@@ -386,7 +402,6 @@ TEST_F(LineTest, PartDownloadCarriesThePartNumberAndTheWorkedRecord) {
         records.push_back(read(17));
         reply(ACK);
     }
-    ASSERT_TRUE(until([&] { return f().cmdPartUpload.Enabled(); }));
     EXPECT_EQ(drain(100), "");
     EXPECT_EQ(records[9], STX + "500150003090552" + ETX); // Flow Zero 1500 of part 3
     EXPECT_EQ(records[4].substr(2, 6), "000015");         // Fill Time 1.5 s in tenths
@@ -398,6 +413,10 @@ TEST_F(LineTest, PartDownloadCarriesThePartNumberAndTheWorkedRecord) {
     drain(150);
     EXPECT_TRUE(f().MSComm1.PortOpen());
     EXPECT_TRUE(f().RxBuffer.empty());
+    // The wait for a completion frame ends it all the same.
+    ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
+    EXPECT_EQ(status(), "Part Download successfully completed");
+    EXPECT_TRUE(f().cmdPartUpload.Enabled());
 }
 
 TEST_F(LineTest, V73PartDownloadSendsThirtyRecords) {
@@ -502,6 +521,11 @@ TEST_F(LineTest, EveryValueThatCannotBeSentIsRefusedBeforeTheFirstRecord) {
         {&f().txtPresHiLim, std::string(700, '1'), "Pressure High Limit"}, // far too long
         {&f().txtFlowZero, "1234567", "Flow Zero"},                        // one digit too wide
         {&f().txtCalOffset, "-123456", "Zero Offset"},                     // the sign counts in the width
+        // Only the form the instrument's own replies use.
+        {&f().txtPresHiLim, " 75", "Pressure High Limit"},
+        {&f().txtPresHiLim, "+75", "Pressure High Limit"},
+        {&f().txtPresHiLim, "1e1", "Pressure High Limit"},
+        {&f().txtCustCode, "1e5", "Customer Code"},
     };
     for (const Case& c : cases) {
         const std::string before = c.box->Text();
@@ -516,13 +540,15 @@ TEST_F(LineTest, EveryValueThatCannotBeSentIsRefusedBeforeTheFirstRecord) {
         EXPECT_EQ(drain(), "") << c.caption;
         c.box->setText(before);
     }
-    // A part number wider than its field.
-    selectPart("123");
-    dialogs.clear();
-    f().cmdPartDnload.press();
-    ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u);
-    EXPECT_NE(dialogs.last().text.find("Select Part"), std::string::npos);
-    EXPECT_EQ(drain(), "");
+    // A part number wider than its field, or none of the instrument's parts 01 to 32.
+    for (const char* part : {"123", "99", "33"}) {
+        selectPart(part);
+        dialogs.clear();
+        f().cmdPartDnload.press();
+        ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 1u) << part;
+        EXPECT_NE(dialogs.last().text.find("Select Part"), std::string::npos) << part;
+        EXPECT_EQ(drain(), "") << part;
+    }
 }
 
 // A value that stops being sendable while the download runs (read as its
@@ -534,11 +560,13 @@ TEST_F(LineTest, ARecordThatCannotBeSentEndsTheDownloadWithAMessage) {
     f().cmdPartDnload.press();
     for (int i = 0; i < 20; ++i) {
         read(17);
-        if (i == 19) f().txtPresHiLim.setText(std::string(700, '1')); // record 20's value
+        if (i == 19) f().txtPresHiLim.setText("1234567"); // record 20's value, one digit too wide
         reply(ACK);
     }
     ASSERT_TRUE(until([&] { return dialogs.count(ScriptedDialogs::Kind::MessageBox) == 1; }));
-    EXPECT_NE(dialogs.last().text.find("Pressure High Limit"), std::string::npos) << dialogs.last().text;
+    EXPECT_NE(dialogs.last().text.find("The download stopped at \"Pressure High Limit\""), std::string::npos)
+        << dialogs.last().text;
+    EXPECT_NE(dialogs.last().text.find("The 20 records before it"), std::string::npos) << dialogs.last().text;
     EXPECT_EQ(drain(), ""); // record 20 never went out
     EXPECT_FALSE(f().MSComm1.PortOpen());
     EXPECT_FALSE(f().Timer1.Enabled());
@@ -576,4 +604,74 @@ TEST_F(LineTest, ADownloadGoesToThePortTheUserChose) {
     EXPECT_EQ(got.substr(0, 2), STX + "4");
     EXPECT_EQ(drain(), "");
     EXPECT_EQ(f().MSComm1.CommPort(), 2);
+}
+
+// Under a decimal comma every value goes on the line as the instrument writes
+// it, with ".": the instrument's own texts as they came, and the editor's comma texts.
+TEST_F(LineTest, UnderADecimalCommaTheLineCarriesThePoint) {
+    platform::setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
+    uploadSystem(false);
+    uploadPart("03", false);
+    // The instrument's "1.5" set the bars as under any other setting.
+    EXPECT_EQ(f().scrCompPos.Value(), 15);
+    EXPECT_EQ(f().scrFlowFactor.Value(), 15);
+    f().scrLeakLimit.setValue(42);
+    ASSERT_EQ(f().txtLeakLimit.Text(), "4,2");
+    f().scrFillTime.setValue(25);
+    ASSERT_EQ(f().txtFillTime.Text(), "2,5");
+    f().cmdPartDnload.press();
+    std::vector<std::string> records;
+    for (int i = 0; i < 28; ++i) {
+        records.push_back(read(17));
+        reply(ACK);
+    }
+    reply(frame("5"));
+    ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
+    EXPECT_EQ(status(), "Part Download successfully completed");
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::MessageBox), 0u);
+    EXPECT_EQ(records[10].substr(2, 6), "0001.5"); // Comp Pos
+    EXPECT_EQ(records[12].substr(2, 6), "0004.2"); // Leak Limit, edited
+    EXPECT_EQ(records[4].substr(2, 6), "000025");  // Fill Time 2,5 s in tenths
+    EXPECT_EQ(records[22].substr(2, 6), "0001.5"); // Flow Factor
+    for (const std::string& r : records)
+        EXPECT_EQ(r.find(','), std::string::npos) << r;
+}
+
+// A part upload holds Comp Pos and Comp Neg within the limits its own flow
+// zero and factors give, not those of the part shown before: after a part
+// whose temperature factor of 20 bounds them below 5, a part with 9.0 and 8.0
+// and a factor of 0.5 shows 9 and 8.
+TEST_F(LineTest, APartUploadHoldsTheCompValuesWithinItsOwnLimits) {
+    auto body = [](const std::string& part, const char* compPos, const char* compNeg,
+                   const char* tempFactor) {
+        const std::vector<std::string> fields = {
+            "3" + part, "110",   "10",  "15",  "50",  "50",  "8",        "20",     "1500",
+            compPos,    compNeg, "3.5", "4.5", "5.5", "0.5", tempFactor, "10",     "20",
+            "30",       "40",    "5",   "1.5", "50",  "9.5", "7",        "123456", "-25"};
+        std::string b;
+        for (const std::string& f : fields)
+            b += f + ",";
+        return withChecksum(b);
+    };
+    uploadSystem(false);
+    struct Step {
+        const char* part;
+        const char* compPos;
+        const char* compNeg;
+        const char* tempFactor;
+        int posBar, negBar;
+    };
+    const Step steps[] = {{"01", "1.5", "2.5", "20", 15, 25}, {"02", "9.0", "8.0", "0.5", 90, 80}};
+    for (const Step& s : steps) {
+        selectPart(s.part);
+        f().cmdPartUpload.press();
+        read(5);
+        reply(frame(body(s.part, s.compPos, s.compNeg, s.tempFactor)));
+        ASSERT_TRUE(until([&] { return !f().MSComm1.PortOpen(); }));
+        ASSERT_EQ(status(), "SUCCESS");
+        EXPECT_EQ(f().scrCompPos.Value(), s.posBar) << s.part;
+        EXPECT_EQ(f().scrCompNeg.Value(), s.negBar) << s.part;
+    }
+    EXPECT_EQ(f().txtCompPos.Text(), "9");
+    EXPECT_EQ(f().txtCompNeg.Text(), "8");
 }

@@ -299,6 +299,21 @@ TEST_F(PrinterTest, PrintsALineOfTextAtTheCurrentPositionIntoThePdf) {
     EXPECT_LT(fill->yMin, words[0].yMin + 20);
 }
 
+// The title names the job (a queue's job name, a PDF file's title).
+TEST_F(PrinterTest, TheDocumentCarriesItsTitle) {
+    PrinterPage page;
+    page.setPdfOutput(pdf.toStdString());
+    page.setTitle("QM5275 - 0604A1.3");
+    page.Print("x");
+    EXPECT_THROW(page.setTitle("later"), Failure); // the document has begun
+    page.EndDoc();
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(30000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+QM5275 - 0604A1.3\\n"))) << info.toStdString();
+}
+
 TEST_F(PrinterTest, UserScaleOnThePageAndASecondPage) {
     PrinterPage page;
     page.setPdfOutput(pdf.toStdString());

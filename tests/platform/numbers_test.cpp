@@ -92,6 +92,22 @@ TEST(StrictRegional, UsesTheRegionalSeparator) {
     EXPECT_THROW((void)strictly("2,5"), Failure);
 }
 
+// Numbers the instrument or another PC wrote ("." always) read under a decimal
+// comma as well as the regional form, never a mixture.
+TEST(StrictEither, TakesThePointOrTheRegionalSeparator) {
+    setRegionalLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_DOUBLE_EQ(strictlyEither("0.10"), 0.1);
+    EXPECT_DOUBLE_EQ(strictlyEither("0,5"), 0.5);
+    EXPECT_DOUBLE_EQ(strictlyEither(" -12 "), -12);
+    for (const char* bad : {"1.000,5", "1,5.2", "1..5", "", "x"})
+        EXPECT_THROW((void)strictlyEither(bad), Failure) << bad;
+    resetRegionalLocale();
+    EXPECT_DOUBLE_EQ(strictlyEither("2.5"), 2.5);
+    EXPECT_THROW((void)strictlyEither("2,5"), Failure);
+    EXPECT_DOUBLE_EQ(strictlyEither("2,5", ','), 2.5);
+    EXPECT_EQ(withDecimalSeparator("0,5", ',', '.'), "0.5");
+}
+
 TEST(StrictOverflow, AHugeNumberIsAnOverflow) {
     try {
         (void)strictly("1e400", '.');

@@ -142,6 +142,7 @@ TEST_F(SavedChartTest, ThreeFilesInOneRunDrawTheAxesOnceAndTheThirdFilesLegend) 
     save("b.2", file("2000,0,400,1.6,50", 1500, 2));
     save("c.3", file("3000,1000,1200,1.6,20", 1300, 3));
     pick({"a.1", "b.2", "c.3"});
+    const acquisition::ChartState live = session->chart;
     main->PrintPreview.trigger();
     EXPECT_TRUE(form().isVisible());
     EXPECT_FALSE(form().isModalShowing());
@@ -174,10 +175,11 @@ TEST_F(SavedChartTest, ThreeFilesInOneRunDrawTheAxesOnceAndTheThirdFilesLegend) 
     EXPECT_EQ(count(file("", 0, 3).footer), 1);
     EXPECT_EQ(count("Part Number :3"), 1);
     EXPECT_EQ(count("Part Number :1"), 0);
-    EXPECT_EQ(session->chart.ChartMax, 3000);
-    EXPECT_EQ(session->chart.ChartMin, 1000);
-    EXPECT_EQ(session->chart.ChartZero, 1200);
-    EXPECT_EQ(session->chart.ChartWidth, 770);
+    // The live chart's values are put back when the preview ends.
+    EXPECT_EQ(session->chart.ChartMax, live.ChartMax);
+    EXPECT_EQ(session->chart.ChartMin, live.ChartMin);
+    EXPECT_EQ(session->chart.ChartZero, live.ChartZero);
+    EXPECT_EQ(session->chart.ChartWidth, live.ChartWidth);
     // What a screen reader reads of the picture.
     const std::string description = form().picEnroll.widget()->accessibleDescription().toStdString();
     EXPECT_NE(description.find(path("c.3")), std::string::npos);
@@ -207,7 +209,8 @@ TEST_P(SavedChartTickTest, YTicksAndTheirLabels) {
     // Then the X labels: the Y labels are all there are.
     EXPECT_EQ(texts()[c.yLabels.size()], "0.0");
     EXPECT_EQ(texts()[c.yLabels.size() + 1], "16.0");
-    const int top = session->chart.ChartMax, bottom = session->chart.ChartMin;
+    const std::string line2 = c.line2;
+    const int top = std::stoi(line2), bottom = std::stoi(line2.substr(line2.find(',') + 1));
     for (double v : c.tickAt)
         EXPECT_TRUE(colourNear(preview(), previewPixel(top, bottom, 10, v), platform::rgb(0, 0, 0))) << v;
 }
@@ -610,4 +613,49 @@ TEST_F(SavedChartTest, PrintsThroughTheDefaultCupsQueue) {
         EXPECT_NE(squeezed(job->text).find(squeezed(file("", 0, 5).footer)), std::string::npos) << job->text;
     }
     QFile::remove(job->path);
+}
+
+// A file in a deep folder: on screen and on paper its file line is shortened
+// in its folders and stays on the page with the file's name and time; the
+// print job is titled with the program and the first file.
+TEST_F(SavedChartTest, ALongPathsFileLineStaysOnThePageAndTheJobNamesTheFirstFile) {
+    std::string folder = saveFolder;
+    for (const char* name : {"Leak tests of the second production line", "Customer returns inspected in January",
+                             "Station four, evening shift, second operator"})
+        folder = platform::joinPath(folder, name);
+    QDir().mkpath(QString::fromStdString(folder));
+    writeSaved(folder, "0604A1.17", file("1000,400,500,1.6,10", 700, 1));
+    while (chooser->List1.ListCount() > 0) {
+        chooser->List1.setListIndex(0);
+        chooser->List1_DblClick();
+    }
+    choose(*chooser, folder, {"0604A1.17"});
+    output->PreviewFiles();
+    const std::string tail = "10:30:01";
+    auto line = std::find_if(texts().begin(), texts().end(),
+                             [](const std::string& t) { return t.find("0604A1.17,") != std::string::npos; });
+    ASSERT_NE(line, texts().end());
+    EXPECT_NE(line->find("\u2026"), std::string::npos) << *line;
+    EXPECT_EQ(line->substr(line->size() - tail.size()), tail) << *line;
+    platform::PictureBox& pic = form().picEnroll;
+    pic.setFontSize(6);
+    EXPECT_LE(pic.TextWidth(*line), 847 - 770.0 / 3) << *line;
+    pic.setFontSize(8);
+
+    output->PrintFiles();
+    QProcess p;
+    p.start("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
+    p.waitForFinished(30000);
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    const auto page = QRegularExpression(R"re(<page width="([\d.]+)")re").match(boxes);
+    ASSERT_TRUE(page.hasMatch()) << boxes.toStdString();
+    const auto time = QRegularExpression(R"re(<word xMin="[\d.]+" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>10:30:01</word>)re")
+                          .match(boxes);
+    ASSERT_TRUE(time.hasMatch()) << "the file line's time is on the page";
+    EXPECT_LE(time.captured(1).toDouble(), page.captured(1).toDouble());
+    EXPECT_TRUE(boxes.contains("0604A1.17,")) << boxes.toStdString();
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(pdf)});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("QM5275 - 0604A1.17"));
 }
