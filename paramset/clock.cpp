@@ -87,10 +87,22 @@ std::string ClockMonthName(int month) {
     return regionalFits() ? platform::monthAbbreviation(month) : kEnglishMonths[month - 1];
 }
 
-std::string ClockText(const DateTime& t) {
+namespace {
+
+std::string clockText(const std::string& month, const DateTime& t) {
     char rest[32];
     std::snprintf(rest, sizeof rest, " %02d,%04d %02d:%02d", t.day, t.year, t.hour, t.minute);
-    return ClockMonthName(t.month) + rest;
+    return month + rest;
+}
+
+} // namespace
+
+std::string ClockText(const DateTime& t) {
+    return clockText(ClockMonthName(t.month), t);
+}
+
+std::string EnglishClockText(const DateTime& t) {
+    return clockText(t.month >= 1 && t.month <= 12 ? kEnglishMonths[t.month - 1] : "", t);
 }
 
 DateTime Now() {

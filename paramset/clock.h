@@ -37,6 +37,9 @@ struct DateTime {
 std::string ClockMonthName(int month);
 // "MMM DD,YYYY HH:MM" with ClockMonthName.
 std::string ClockText(const DateTime& t);
+// The same with the English three letters (Jan to Dec) whatever the regional
+// settings: the form a parameter file keeps, which every installation reads.
+std::string EnglishClockText(const DateTime& t);
 // Reads a clock text back under the regional settings: the month by its
 // regional abbreviation (with or without a closing period, blanks within it
 // allowed), its full name or its English three-letter name, in any letter

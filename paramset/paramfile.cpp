@@ -1,5 +1,6 @@
 #include "paramset/paramfile.h"
 
+#include "paramset/clock.h"
 #include "paramset/rules.h"
 #include "paramset/settings.h"
 #include "paramset/text.h"
@@ -76,7 +77,10 @@ int scrollValueOf(const ParameterRow& row, const std::string& text, const std::s
 // One field: the text into its box, then its option or scroll bar.
 void applyField(const ParameterRow& row, const std::string& fileText, const std::string& timeBase,
                 const Module1& m, const EditorControls& ed) {
-    const std::string text = holdsNumber(row.kind) ? regionalNumber(fileText) : fileText;
+    std::string text = holdsNumber(row.kind) ? regionalNumber(fileText) : fileText;
+    // A clock the file names is shown with the regional month names, as an upload shows it.
+    if (row.box == Tx::txtTime)
+        if (const std::optional<DateTime> t = ReadClockText(text)) text = ClockText(*t);
     ed[row.box].setText(text);
     if (row.kind == Kind::Choice) {
         ed[optionFor(row, text)].setValue(true);
@@ -175,6 +179,10 @@ std::string FileLine(int line, const EditorControls& ed) {
         // Numbers in one form that every installation reads: ".", whatever the regional separator.
         if (row && holdsNumber(row->kind))
             text = platform::withDecimalSeparator(text, platform::regionalDecimalSeparator(), '.');
+        // The clock with the English month names, which every installation reads
+        // (the regional ones are read only under their own settings).
+        if (row && row->box == Tx::txtTime)
+            if (const std::optional<DateTime> t = ReadClockText(text)) text = EnglishClockText(*t);
         out += platform::quoted(fileText(std::move(text)));
     }
     return out;

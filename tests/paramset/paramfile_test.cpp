@@ -1,6 +1,7 @@
 #include "bare_editor.h"
 #include "paramset/paramfile.h"
 #include "paramset/settings.h"
+#include "paramset/wire.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "tests/common/file_bytes.h"
@@ -516,4 +517,34 @@ TEST_F(ParamFileTest, ChoiceFieldsSelectOnlyTheirExactWords) {
                                           std::to_string(c.line) + ": \"" + c.caption + "\""))
             << where;
     }
+}
+
+// A file keeps the clock with the English month names, so a file saved under
+// one language's settings opens and downloads under any other; the editor
+// shows the clock with the regional names, as an upload does.
+TEST_F(ParamFileTest, TheClockTravelsInEnglishBetweenLanguages) {
+    const DateTime march{2007, 3, 3, 9, 46};
+    const QLocale german(QLocale::German, QLocale::Germany), english(QLocale::English, QLocale::UnitedStates);
+    writeBytes(dir.filePath("r.QM"), std::string(kLine1) + kLine2 + kLine3);
+    platform::setRegionalLocale(german);
+    ASSERT_TRUE(LoadParamFile(path("r.QM"), m, e.ed));
+    e[Tx::txtTime].setText(ClockText(march));
+    const std::string shown = e[Tx::txtTime].Text();
+    SaveParamFile(path("de.QM"), m, e.ed);
+    platform::resetRegionalLocale();
+    ASSERT_NE(shown.substr(0, 3), "Mar"); // the German name, "März"
+    EXPECT_THAT(fileBytes(dir.filePath("de.QM")), ::testing::HasSubstr("\"Mar 03,2007 09:46\"\r\n"));
+    for (const QLocale& locale : {english, german}) {
+        platform::setRegionalLocale(locale);
+        paramset_test::BareEditor ed;
+        Module1 mm;
+        const bool ok = LoadParamFile(path("de.QM"), mm, ed.ed);
+        const std::string where = locale.name().toStdString();
+        EXPECT_TRUE(ok) << where;
+        EXPECT_EQ(ed[Tx::txtTime].Text(), ClockText(march)) << where;
+        for (int n = 19; n <= 23; ++n)
+            EXPECT_TRUE(RecordSendable(Set::System, n, ed.ed)) << where << " record " << n;
+        platform::resetRegionalLocale();
+    }
+    EXPECT_EQ(e.dialogs.asked().size(), 0u);
 }

@@ -263,3 +263,26 @@ TEST_F(ExchangeTest, TheNextExchangeIsNotCutOffAtAnEarlierDeadline) {
 }
 
 } // namespace
+
+namespace {
+
+// The mode window opened for the first time while a download runs: its
+// requests wait too, and come back when the download ends.
+TEST_F(ExchangeTest, TheModeWindowOpenedDuringADownloadWaitsForIt) {
+    uploadSystem(false);
+    uploadPart("03", false);
+    ASSERT_EQ(f().loadedQM5275(), nullptr);
+    f().cmdPartDnload.press();
+    read(17);
+    paramwin::FormQM5275& mode = f().formQM5275();
+    for (platform::CommandButton* b : {&mode.cmdQuery, &mode.cmdReqMode, &mode.cmdSetMode})
+        EXPECT_FALSE(b->Enabled()) << b->Caption();
+    reply(ACK);
+    acknowledge(27);
+    reply(frame("5"));
+    ASSERT_TRUE(until([&] { return !f().exchange().running(); }));
+    for (platform::CommandButton* b : {&mode.cmdQuery, &mode.cmdReqMode, &mode.cmdSetMode})
+        EXPECT_TRUE(b->Enabled()) << b->Caption();
+}
+
+} // namespace
