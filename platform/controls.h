@@ -329,7 +329,9 @@ private:
 // that long after the lines shown before: a list lays out all its lines
 // whenever it changes, so a long list that took its lines one by one would
 // fall behind the line. ListCount and List answer at once; every other call
-// first shows what waits.
+// first shows what waits. A list wider than its box scrolls sideways by its
+// horizontal scroll bar ("Scroll sideways" to accessibility) and by the arrow
+// keys left and right.
 class ListBox : public Control {
 public:
     // The longest a line added by a handler waits for the screen.

@@ -7,9 +7,13 @@
 #include "platform/pacing.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QListView>
 #include <QListWidget>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -45,13 +49,99 @@ private:
     std::shared_ptr<ListBox::Widest> widest_;
 };
 
+// One sideways step: an eighth of the visible width (the view's own step is
+// a whole line's width, which crosses a wide list in two).
+int sidewaysStep(const QListWidget* list) {
+    return std::max(1, list->viewport()->width() / 8);
+}
+
+// The lines stand in one column, so the arrow keys left and right have no
+// line to move to: they scroll the list sideways, a step each, as in the old
+// platform's list boxes.
+class SidewaysList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool left = event->key() == Qt::Key_Left;
+        if ((left || event->key() == Qt::Key_Right) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            QScrollBar* bar = horizontalScrollBar();
+            bar->setValue(bar->value() + (left ? -sidewaysStep(this) : sidewaysStep(this)));
+            event->accept();
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+};
+
+// The view's horizontal scroll bar is none of the list's accessible children
+// (those are its lines), so accessibility never reaches it. A twin in the
+// list's parent, laid exactly over it, stands in for it there and on the
+// screen: it shows while the list reaches past its width, has the same range
+// and page, the keys' step, and scrolling either scrolls both.
+class SidewaysBar : public QObject {
+public:
+    explicit SidewaysBar(QListWidget* list)
+        : QObject(list), list_(list), own_(list->horizontalScrollBar()),
+          bar_(new QScrollBar(Qt::Horizontal, list->parentWidget())) {
+        bar_->setAccessibleName(QStringLiteral("Scroll sideways"));
+        bar_->setFocusPolicy(Qt::NoFocus);
+        bar_->hide();
+        connect(own_, &QScrollBar::rangeChanged, bar_, [this](int min, int max) {
+            bar_->setSingleStep(sidewaysStep(list_));
+            bar_->setPageStep(own_->pageStep());
+            bar_->setRange(min, max);
+        });
+        connect(own_, &QScrollBar::valueChanged, bar_, &QScrollBar::setValue);
+        connect(bar_, &QScrollBar::valueChanged, own_, &QScrollBar::setValue);
+        list_->installEventFilter(this);
+        own_->parentWidget()->installEventFilter(this);
+    }
+    ~SidewaysBar() override { delete bar_.data(); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::EnabledChange: place(); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void place() {
+        if (!bar_) return;
+        QWidget* holder = own_->parentWidget(); // the view's place for its bar
+        QWidget* parent = bar_->parentWidget();
+        bar_->setEnabled(list_->isEnabled());
+        bar_->setSingleStep(sidewaysStep(list_));
+        bar_->setPageStep(own_->pageStep());
+        if (!holder->isVisibleTo(parent)) {
+            bar_->hide();
+            return;
+        }
+        bar_->setGeometry(QRect(holder->mapTo(parent, QPoint(0, 0)), holder->size()));
+        bar_->show();
+        bar_->raise();
+    }
+
+    QListWidget* list_;
+    QScrollBar* own_;
+    QPointer<QScrollBar> bar_;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- ListBox
 
 ListBox::ListBox(QWidget* parent, bool sorted, bool multiSelect)
-    : Control(new QListWidget(parent)), sorted_(sorted) {
+    : Control(new SidewaysList(parent)), sorted_(sorted) {
     list_ = static_cast<QListWidget*>(widget());
+    if (parent) new SidewaysBar(list_);
     // Every line is one line of text in the list's font, so all are as tall as
     // the first: a new line then costs the same however many the list holds
     // (measuring every line again at each insertion made a long list ever slower).

@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "tests/common/wait.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -172,6 +173,76 @@ TEST_F(GrowingListTest, AWideLineIsNeverCutAndScrollsIntoView) {
                   QFontMetrics(larger).horizontalAdvance(QString::fromStdString(wide)))
             << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The list's horizontal scroll bar as accessibility sees it: the scroll bar
+// among the children of the list's parent that lies over the list.
+QAccessibleInterface* sidewaysBarOf(ListBox& list) {
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(list.widget()->parentWidget());
+    const QRect listRect = QAccessible::queryAccessibleInterface(list.widget())->rect();
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface* c = parent->child(i);
+        if (c && c->role() == QAccessible::ScrollBar && !c->state().invisible && listRect.contains(c->rect()))
+            return c;
+    }
+    return nullptr;
+}
+
+// Sideways scrolling is there for the keyboard and for accessibility, not
+// only for the mouse: the arrow keys left and right scroll a wide list, and
+// its horizontal scroll bar is reachable (and works) through accessibility
+// while the list reaches past its width, at the list's bottom edge.
+TEST_F(GrowingListTest, AWideListScrollsSidewaysByKeysAndThroughAccessibility) {
+    ListBox list(form.client());
+    list.movePixels(10, 10, 200, 120);
+    QListWidget* w = widgetOf(list);
+    list.AddItem("short");
+    QApplication::processEvents();
+    EXPECT_EQ(sidewaysBarOf(list), nullptr) << "a list that reaches no further has no sideways bar";
+
+    list.AddItem(std::string(120, 'W') + "end");
+    QApplication::processEvents();
+    QScrollBar* own = w->horizontalScrollBar();
+    ASSERT_GT(own->maximum(), 0);
+
+    // Keys.
+    w->setFocus();
+    w->setCurrentRow(0);
+    QTest::keyClick(w, Qt::Key_Right);
+    EXPECT_GT(own->value(), 0);
+    EXPECT_LT(own->value() * 4, own->maximum()) << "a step, not a jump across";
+    EXPECT_EQ(w->currentRow(), 0) << "the keys scroll, they do not move the current line";
+    QTest::keyClick(w, Qt::Key_Left);
+    EXPECT_EQ(own->value(), 0);
+
+    // Accessibility.
+    QAccessibleInterface* bar = sidewaysBarOf(list);
+    ASSERT_NE(bar, nullptr);
+    QAccessibleValueInterface* value = bar->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->maximumValue().toInt(), own->maximum());
+    const QRect listRect = QAccessible::queryAccessibleInterface(w)->rect();
+    EXPECT_LE(listRect.bottom() - bar->rect().bottom(), w->frameWidth());
+    value->setCurrentValue(own->maximum());
+    EXPECT_EQ(own->value(), own->maximum()) << "the accessible bar scrolls the list";
+    own->setValue(0);
+    EXPECT_EQ(value->currentValue().toInt(), 0) << "and follows the list's own scrolling";
+
+    // Hidden with the list, and gone when the list no longer reaches further.
+    list.setVisible(false);
+    QApplication::processEvents();
+    EXPECT_EQ(sidewaysBarOf(list), nullptr);
+    list.setVisible(true);
+    QApplication::processEvents();
+    EXPECT_NE(sidewaysBarOf(list), nullptr);
+    list.Clear();
+    list.AddItem("short");
+    QApplication::processEvents();
+    EXPECT_EQ(sidewaysBarOf(list), nullptr);
 }
 
 } // namespace
