@@ -60,8 +60,8 @@ void PreviewPrint::PrintFiles() {
     const auto files = SavedChart::chosenFiles(s_);
     if (!files.empty()) {
         const std::string& first = files.front().second;
-        page.setTitle("QM5275 - " + first.substr(first.find_last_of("/\\") + 1) + " (" +
-                      std::to_string(files.size()) + (files.size() == 1 ? " file)" : " files)"));
+        page.setTitle("QM5275 - " + first.substr(first.find_last_of("/\\") + 1) + ", " +
+                      std::to_string(files.size()) + (files.size() == 1 ? " file" : " files"));
     }
     PrintChartValues& p = printValues;
     SavedChart chart(s_, page, kPrinterStyle, {p.PrintWidth, p.PrintMax, p.PrintMin, p.PrintZero}, PrintPen);

@@ -692,7 +692,7 @@ TEST_F(SavedChartTest, EachPrintJobsTitleKeepsItsFirstFilesNumberWhereAQueueCuts
         const std::string t = title();
         EXPECT_EQ(t.rfind("QM5275 - ", 0), 0u) << t;
         const std::string named = queueFileName(t);
-        EXPECT_NE(named.find(std::string(job.first) + " "), std::string::npos) << named;
+        EXPECT_NE(named.find(std::string(job.first) + ","), std::string::npos) << named;
         names.insert(named);
     }
     EXPECT_EQ(names.size(), std::size(jobs));
