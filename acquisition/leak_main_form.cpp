@@ -279,8 +279,17 @@ void LeakMainForm::SaveTestConfig() {
 }
 
 void LeakMainForm::Exit_Click() {
-    if (exiting_) return;
-    if (auto failure = writeWaitingTests(); failure && !mayLeaveWithWaitingTests(*failure)) return;
+    // A second Exit (the menu, closing the window or a termination request)
+    // while the first still asks about the waiting tests adds nothing.
+    if (exiting_ || askingToLeave_) return;
+    if (auto failure = writeWaitingTests()) {
+        struct Asking {
+            bool& flag;
+            explicit Asking(bool& f) : flag(f) { flag = true; }
+            ~Asking() { flag = false; }
+        } asking(askingToLeave_);
+        if (!mayLeaveWithWaitingTests(*failure)) return;
+    }
     exiting_ = true;
     SaveTestConfig();
     AcquisitionTimer.setEnabled(false);

@@ -182,6 +182,7 @@ private:
     Session& s_;
     bool acquiring_ = false;
     bool exiting_ = false;
+    bool askingToLeave_ = false; // Exit's question about waiting tests is open
 };
 
 // The background picture of the live chart: 771 x 458, a light grey grid

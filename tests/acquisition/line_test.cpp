@@ -339,3 +339,65 @@ TEST_F(LineTest, TestsWaitOnAFullDiskAndAreAllWrittenInOrderOnceSpaceIsFreed) {
     }
     main->Stop_Command_Click();
 }
+
+namespace {
+
+// Scripted answers; `during` runs once while the next Yes/No/Cancel question
+// is open, as the program's events run under a modal question.
+class QuestionDialogs : public platform::ScriptedDialogs {
+public:
+    std::function<void()> during;
+    platform::Answer messageBox(const std::string& text, platform::Buttons buttons, platform::Icon icon,
+                                const std::string& title, int defaultButton) override {
+        if (buttons == platform::Buttons::YesNoCancel && during) {
+            auto run = std::move(during);
+            during = {};
+            run();
+        }
+        return ScriptedDialogs::messageBox(text, buttons, icon, title, defaultButton);
+    }
+};
+
+} // namespace
+
+// Plotting goes on while Exit asks about the tests that wait: a test that
+// ends meanwhile waits too, so "No" to a question that named fewer tests is
+// asked again with their new number; a second Exit (a termination request)
+// while the question is open asks nothing more and ends nothing.
+TEST_F(LineTest, ExitAsksAgainWhenMoreTestsWaitThanItsQuestionSaid) {
+    const auto pieces = recordStream({"--zero-time", "0"}, 3);
+    QuestionDialogs asking;
+    make(false);
+    main.reset();
+    chooser.reset();
+    session.reset();
+    session = std::make_unique<Session>(asking);
+    session->now = [this] { return clock; };
+    session->localNow = [this] { return date; };
+    main = std::make_unique<LeakMainForm>(*session);
+    main->EndProgram = [this] { ++ended; };
+    chooser = std::make_unique<testfiles::LoadForm>(*session);
+    session->chooser = chooser.get();
+    main->Form_Load();
+    LineFeed line(pty, *main);
+    main->Stop_Command_Click();
+    playWithoutFolder(line, pieces, 0, 2); // test 1 waits
+    ASSERT_EQ(session->waiting.count(), 1u);
+    asking.during = [&] {
+        ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 2), firstOf(pieces, 'F', 3))); // test 2 ends
+        const std::size_t asked = asking.asked().size();
+        main->Exit_Click(); // the termination request
+        EXPECT_EQ(asking.asked().size(), asked);
+        EXPECT_EQ(ended, 0);
+    };
+    asking.answer(platform::Answer::No);
+    asking.answer(platform::Answer::No);
+    main->Exit_Click();
+    std::vector<std::string> questions;
+    for (const auto& q : asking.asked())
+        if (q.buttons == platform::Buttons::YesNoCancel) questions.push_back(q.text);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].rfind("1 test waits to be saved to " + saveFolder, 0), 0u) << questions[0];
+    EXPECT_EQ(questions[1].rfind("2 tests wait to be saved to " + saveFolder, 0), 0u) << questions[1];
+    EXPECT_EQ(ended, 1);
+}
