@@ -146,8 +146,9 @@ void LeakMainForm::Save_Click() {
     if (kept)
         message = "The test " + name + " could not be saved to " + folder + " (" + *failure + "). " +
                   waitingCountText(s_.waiting.count()) + " to be saved to " + where +
-                  "; they are written, each under its own name, as soon as the folder takes files again (at the "
-                  "next save, at Stop Plotting and at Exit).";
+                  (s_.waiting.count() == 1 ? "; it is written under its own name"
+                                             : "; they are written, each under its own name") +
+                  " as soon as the folder takes files again (at the next save, at Stop Plotting and at Exit).";
     else
         message = "The test " + name + " could not be saved to " + folder + " (" + *failure + ") and is lost: " +
                   waitingCountText(s_.waiting.count()) + " to be saved to " + where +

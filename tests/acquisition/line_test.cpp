@@ -325,7 +325,13 @@ TEST_F(LineTest, TestsWaitOnAFullDiskAndAreAllWrittenInOrderOnceSpaceIsFreed) {
     const std::string& m = dialogs.last().text;
     EXPECT_NE(m.find("The test 0604A1.2 could not be saved to " + full), std::string::npos) << m;
     EXPECT_NE(m.find("No space left on device"), std::string::npos) << m;
-    EXPECT_NE(m.find("2 tests wait to be saved to " + full + ";"), std::string::npos) << m;
+    EXPECT_NE(m.find("2 tests wait to be saved to " + full + "; they are written, each under its own name as soon as"),
+              std::string::npos)
+        << m;
+    const std::string& first = dialogs.asked().front().text;
+    EXPECT_NE(first.find("1 test waits to be saved to " + full + "; it is written under its own name as soon as"),
+              std::string::npos)
+        << first;
     EXPECT_FALSE(dialogs.last().waited); // the line is never held
     for (const char* name : names)
         EXPECT_FALSE(platform::fileExists(disk.path(name))) << name; // nothing half-written
