@@ -49,9 +49,12 @@ QImage chartBackground() {
 LeakMainForm::LeakMainForm(Session& session) : s_(session) {
     s_.main = this;
     buildWindow();
-    // Posted, so that an Exit that runs before the event loop (from a box of
-    // start-up) still ends the program once the loop runs.
-    EndProgram = [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); };
+    // Posted, and every event loop is left: also a box of start-up (an Exit
+    // within start-up, from a termination request), before the program's own
+    // loop runs (quit() alone would do nothing then; see Ended()).
+    EndProgram = [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
 }
 
 LeakMainForm::~LeakMainForm() {
@@ -212,8 +215,6 @@ void LeakMainForm::Form_Load() {
                             " when the program is left.";
         }
     }
-    if (!configMessage.empty())
-        s_.dialogs.messageBox(configMessage, platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
     QM5275SetUp& u = s_.setUp();
     PenColour& pc = s_.penColour();
     if (cfg) {
@@ -242,6 +243,10 @@ void LeakMainForm::Form_Load() {
             MSComm1.setCommPort(port);
         });
     }
+    // Shown once the settings are in place: an Exit meanwhile (a termination
+    // request) writes back what was read.
+    if (!configMessage.empty())
+        s_.dialogs.messageBox(configMessage, platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
     if (s_.chooser) {
         EnterSaveFolder(s_.dialogs, *s_.chooser, kStartupRecoveryTitle);
         step([&] { s_.chooser->setDir1Path(platform::currentFolder()); });
@@ -279,8 +284,17 @@ void LeakMainForm::SaveTestConfig() {
 }
 
 void LeakMainForm::Exit_Click() {
-    if (exiting_) return;
-    if (auto failure = writeWaitingTests(); failure && !mayLeaveWithWaitingTests(*failure)) return;
+    // A second Exit (the menu, closing the window or a termination request)
+    // while the first still asks about the waiting tests adds nothing.
+    if (exiting_ || askingToLeave_) return;
+    if (auto failure = writeWaitingTests()) {
+        struct Asking {
+            bool& flag;
+            explicit Asking(bool& f) : flag(f) { flag = true; }
+            ~Asking() { flag = false; }
+        } asking(askingToLeave_);
+        if (!mayLeaveWithWaitingTests(*failure)) return;
+    }
     exiting_ = true;
     SaveTestConfig();
     AcquisitionTimer.setEnabled(false);

@@ -78,6 +78,11 @@ public:
     void Exit_Click();
     void Form_Unload();
     void SaveTestConfig();
+    // True once Exit has ended the program. An Exit within start-up (a
+    // termination request while one of its boxes is open) ends that box's
+    // event loop, not yet the program's: the caller of Form_Load looks here
+    // before it runs the program's event loop.
+    bool Ended() const { return exiting_; }
 
     // Receive path.
     void MSComm1_OnComm();
@@ -182,6 +187,7 @@ private:
     Session& s_;
     bool acquiring_ = false;
     bool exiting_ = false;
+    bool askingToLeave_ = false; // Exit's question about waiting tests is open
 };
 
 // The background picture of the live chart: 771 x 458, a light grey grid

@@ -38,7 +38,12 @@ bool LeakMainForm::mayLeaveWithWaitingTests(const std::string& failure) {
                 " in another folder before the program ends?\n\nYes: choose a folder. No: end the program; " +
                 (n == 1 ? "the test is" : "the tests are") + " lost. Cancel: keep the program running.",
             platform::Buttons::YesNoCancel, platform::Icon::Exclamation, "QM5275", 1);
-        if (a == platform::Answer::No) return true;
+        // Plotting goes on while the question waits: when more tests came to
+        // wait meanwhile, the question is put again with their number.
+        if (a == platform::Answer::No) {
+            if (s_.waiting.count() <= n) return true;
+            continue;
+        }
         if (a != platform::Answer::Yes) return false;
         const std::string folder = s_.dialogs.inputBox(
             "Folder in which to save the " + waitingCountText(n).substr(0, waitingCountText(n).find(' ')) +
@@ -141,8 +146,9 @@ void LeakMainForm::Save_Click() {
     if (kept)
         message = "The test " + name + " could not be saved to " + folder + " (" + *failure + "). " +
                   waitingCountText(s_.waiting.count()) + " to be saved to " + where +
-                  "; they are written, each under its own name, as soon as the folder takes files again (at the "
-                  "next save, at Stop Plotting and at Exit).";
+                  (s_.waiting.count() == 1 ? "; it is written under its own name"
+                                             : "; they are written, each under its own name") +
+                  " as soon as the folder takes files again (at the next save, at Stop Plotting and at Exit).";
     else
         message = "The test " + name + " could not be saved to " + folder + " (" + *failure + ") and is lost: " +
                   waitingCountText(s_.waiting.count()) + " to be saved to " + where +

@@ -52,12 +52,16 @@ void PreviewPrint::PrintFiles() {
         s_.dialogs.messageBox(t, platform::Buttons::OK, platform::Icon::Exclamation, "QM5275");
     };
     platform::PrinterPage page;
-    // The job is named after the program and its first file, so that each
-    // print is a job of its own name in the queue (and a file of its own).
+    // The job is named after the program, its first file and how many files
+    // it holds, so that each print is a job of its own name in the queue (and
+    // a file of its own). The count ends the title: a PDF queue that names its
+    // file after the title drops a short extension there, which would take the
+    // test's number with it.
     const auto files = SavedChart::chosenFiles(s_);
     if (!files.empty()) {
         const std::string& first = files.front().second;
-        page.setTitle("QM5275 - " + first.substr(first.find_last_of("/\\") + 1));
+        page.setTitle("QM5275 - " + first.substr(first.find_last_of("/\\") + 1) + ", " +
+                      std::to_string(files.size()) + (files.size() == 1 ? " file" : " files"));
     }
     PrintChartValues& p = printValues;
     SavedChart chart(s_, page, kPrinterStyle, {p.PrintWidth, p.PrintMax, p.PrintMin, p.PrintZero}, PrintPen);

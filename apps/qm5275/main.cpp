@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     // A logout or a shutdown leaves as Exit does (the settings written, tests that wait asked about).
     platform::onTerminationRequest([&main] { main.Exit_Click(); });
     main.Form_Load();
+    if (main.Ended()) return 0; // left during start-up
     main.Show();
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "line_feed.h"
 #include "platform/files.h"
 #include "tests/common/readonly_folder.h"
+#include "tests/platform/file_rights.h"
 
 #include <map>
 #include <memory>
@@ -282,4 +283,127 @@ TEST_F(LineTest, WaitingTestsAreBoundedAndTheMessageSaysWhenTestsAreLost) {
     for (const char* name : {"0604A1.1", "0604A1.2", "0604A1.4"})
         EXPECT_TRUE(platform::fileExists(saved(name))) << name;
     EXPECT_FALSE(platform::fileExists(saved("0604A1.3")));
+}
+
+// A save folder on a disk of its own that is full: in the automatic mode each
+// test that ends waits under its number, and once space is freed every one
+// reaches the folder in order, each the file a folder with room would hold.
+TEST_F(LineTest, TestsWaitOnAFullDiskAndAreAllWrittenInOrderOnceSpaceIsFreed) {
+    platformtest::TinyDisk disk("64k");
+    if (!disk.available()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const auto pieces = recordStream({"--zero-time", "0"}, 4);
+    const std::size_t test3 = firstOf(pieces, 'F', 3);
+    const char* names[] = {"0604A1.1", "0604A1.2", "0604A1.3", "0604A1.4"};
+    // The files of a save folder with room.
+    std::map<std::string, std::string> expected;
+    make();
+    {
+        LineFeed line(pty, *main);
+        main->Stop_Command_Click();
+        ASSERT_TRUE(line.play(pieces));
+        main->Stop_Command_Click();
+    }
+    for (const char* name : names) {
+        ASSERT_TRUE(platform::fileExists(saved(name))) << name;
+        expected[name] = platform::readFile(saved(name));
+    }
+    std::size_t all = 0;
+    for (const auto& [name, text] : expected)
+        all += text.size();
+    ASSERT_LT(all, 60u * 1024) << "the four tests must fit on the disk once it is empty";
+
+    make();
+    const std::string full = disk.folder().toStdString();
+    ASSERT_TRUE(QDir::setCurrent(disk.folder())); // the save folder is the current folder
+    disk.fill();
+    dialogs.clear();
+    LineFeed line(pty, *main);
+    main->Stop_Command_Click();
+    ASSERT_TRUE(line.play(pieces, 0, test3)); // tests 1 and 2 end on the full disk
+    EXPECT_EQ(session->waiting.count(), 2u);
+    ASSERT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 2u);
+    const std::string& m = dialogs.last().text;
+    EXPECT_NE(m.find("The test 0604A1.2 could not be saved to " + full), std::string::npos) << m;
+    EXPECT_NE(m.find("No space left on device"), std::string::npos) << m;
+    EXPECT_NE(m.find("2 tests wait to be saved to " + full + "; they are written, each under its own name as soon as"),
+              std::string::npos)
+        << m;
+    const std::string& first = dialogs.asked().front().text;
+    EXPECT_NE(first.find("1 test waits to be saved to " + full + "; it is written under its own name as soon as"),
+              std::string::npos)
+        << first;
+    EXPECT_FALSE(dialogs.last().waited); // the line is never held
+    for (const char* name : names)
+        EXPECT_FALSE(platform::fileExists(disk.path(name))) << name; // nothing half-written
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(disk.path("filler"))));
+    ASSERT_TRUE(line.play(pieces, test3)); // tests 3 and 4 end: all are written
+    EXPECT_TRUE(session->waiting.empty());
+    EXPECT_EQ(dialogs.count(platform::ScriptedDialogs::Kind::MessageBox), 2u);
+    for (const char* name : names) {
+        ASSERT_TRUE(platform::fileExists(disk.path(name))) << name;
+        EXPECT_EQ(platform::readFile(disk.path(name)), expected[name]) << name;
+    }
+    main->Stop_Command_Click();
+}
+
+namespace {
+
+// Scripted answers; `during` runs once while the next Yes/No/Cancel question
+// is open, as the program's events run under a modal question.
+class QuestionDialogs : public platform::ScriptedDialogs {
+public:
+    std::function<void()> during;
+    platform::Answer messageBox(const std::string& text, platform::Buttons buttons, platform::Icon icon,
+                                const std::string& title, int defaultButton) override {
+        if (buttons == platform::Buttons::YesNoCancel && during) {
+            auto run = std::move(during);
+            during = {};
+            run();
+        }
+        return ScriptedDialogs::messageBox(text, buttons, icon, title, defaultButton);
+    }
+};
+
+} // namespace
+
+// Plotting goes on while Exit asks about the tests that wait: a test that
+// ends meanwhile waits too, so "No" to a question that named fewer tests is
+// asked again with their new number; a second Exit (a termination request)
+// while the question is open asks nothing more and ends nothing.
+TEST_F(LineTest, ExitAsksAgainWhenMoreTestsWaitThanItsQuestionSaid) {
+    const auto pieces = recordStream({"--zero-time", "0"}, 3);
+    QuestionDialogs asking;
+    make(false);
+    main.reset();
+    chooser.reset();
+    session.reset();
+    session = std::make_unique<Session>(asking);
+    session->now = [this] { return clock; };
+    session->localNow = [this] { return date; };
+    main = std::make_unique<LeakMainForm>(*session);
+    main->EndProgram = [this] { ++ended; };
+    chooser = std::make_unique<testfiles::LoadForm>(*session);
+    session->chooser = chooser.get();
+    main->Form_Load();
+    LineFeed line(pty, *main);
+    main->Stop_Command_Click();
+    playWithoutFolder(line, pieces, 0, 2); // test 1 waits
+    ASSERT_EQ(session->waiting.count(), 1u);
+    asking.during = [&] {
+        ASSERT_TRUE(line.play(pieces, firstOf(pieces, 'F', 2), firstOf(pieces, 'F', 3))); // test 2 ends
+        const std::size_t asked = asking.asked().size();
+        main->Exit_Click(); // the termination request
+        EXPECT_EQ(asking.asked().size(), asked);
+        EXPECT_EQ(ended, 0);
+    };
+    asking.answer(platform::Answer::No);
+    asking.answer(platform::Answer::No);
+    main->Exit_Click();
+    std::vector<std::string> questions;
+    for (const auto& q : asking.asked())
+        if (q.buttons == platform::Buttons::YesNoCancel) questions.push_back(q.text);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].rfind("1 test waits to be saved to " + saveFolder, 0), 0u) << questions[0];
+    EXPECT_EQ(questions[1].rfind("2 tests wait to be saved to " + saveFolder, 0), 0u) << questions[1];
+    EXPECT_EQ(ended, 1);
 }

@@ -527,3 +527,29 @@ TEST_F(Qm5275WithSimulator, SigtermLeavesAsExitDoesAndWritesTheSettings) {
     // Written back as Exit writes it.
     EXPECT_EQ(platform::readFile(config), "1,25.5,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
 }
+
+// A termination request while start-up's message about an unreadable
+// testconfig.txt is open ends the program too, and writes back the values
+// that were read (the others at their design values).
+TEST_F(Qm5275WithSimulator, SigtermDuringStartUpsMessageEndsTheProgramAndKeepsTheValuesRead) {
+    const QString start = tmp.filePath("start");
+    QDir().mkpath(start);
+    const std::string config = platform::joinPath(start.toStdString(), "testconfig.txt");
+    platform::replaceFile(config, "1,25.50,4,2,1\r\n2,3,4,\x01\xfe\x02,6,7,8,9\r\n");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", tmp.path());
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(start);
+    program.start(QStringLiteral(QM5275_APP), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return catchesSigterm(program.processId()); }, std::chrono::seconds(20)));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    const bool finished = program.waitForFinished(20000);
+    if (!finished) program.kill();
+    ASSERT_TRUE(finished) << "the program kept running";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(platform::readFile(config), "1,25.5,4,2,1\r\n2,3,4,9,6,7,8,9\r\n");
+}

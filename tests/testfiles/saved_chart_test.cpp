@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <set>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -658,4 +659,41 @@ TEST_F(SavedChartTest, ALongPathsFileLineStaysOnThePageAndTheJobNamesTheFirstFil
     info.start("pdfinfo", {QString::fromStdString(pdf)});
     info.waitForFinished(30000);
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("QM5275 - 0604A1.17"));
+}
+
+// A PDF queue names its file after the job's title and drops a short
+// extension there (cups-pdf cuts a last "." and up to three characters): the
+// tests of one day and series, printed one after the other, still land in
+// files of their own, each named with its first file and its number.
+TEST_F(SavedChartTest, EachPrintJobsTitleKeepsItsFirstFilesNumberWhereAQueueCutsAnExtension) {
+    auto title = [&] {
+        QProcess info;
+        info.start("pdfinfo", {QString::fromStdString(pdf)});
+        info.waitForFinished(30000);
+        const auto m = QRegularExpression(R"(Title:\s*(.*)\n)").match(QString::fromUtf8(info.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).trimmed().toStdString() : std::string();
+    };
+    auto queueFileName = [](std::string t) {
+        const std::size_t dot = t.rfind('.');
+        if (dot != std::string::npos && dot > 0 && t.size() - dot <= 4) t.erase(dot);
+        return t;
+    };
+    struct Job {
+        std::vector<std::string> files;
+        const char* first;
+    } jobs[] = {{{"0604A1.10"}, "0604A1.10"}, {{"0604A1.14"}, "0604A1.14"}, {{"0604A1.1", "0604A1.14"}, "0604A1.1"}};
+    std::set<std::string> names;
+    for (const Job& job : jobs) {
+        for (const std::string& f : job.files)
+            save(f, file("1000,400,500,1.6,10", 700, 1));
+        pick(job.files);
+        QFile::remove(QString::fromStdString(pdf));
+        output->PrintFiles();
+        const std::string t = title();
+        EXPECT_EQ(t.rfind("QM5275 - ", 0), 0u) << t;
+        const std::string named = queueFileName(t);
+        EXPECT_NE(named.find(std::string(job.first) + ","), std::string::npos) << named;
+        names.insert(named);
+    }
+    EXPECT_EQ(names.size(), std::size(jobs));
 }
