@@ -1,6 +1,7 @@
 // List boxes and drop-down lists.
 #include "platform/controls.h"
 
+#include "platform/controls_choice.h"
 #include "platform/controls_internal.h"
 #include "platform/events.h"
 #include "platform/failure.h"
@@ -268,6 +269,7 @@ ComboBox::ComboBox(QWidget* parent, bool sorted) : Control(new QComboBox(parent)
     combo_->setEditable(false);
     // Its drop-down list, too, takes every entry at the size of the first.
     if (auto* view = qobject_cast<QListView*>(combo_->view())) view->setUniformItemSizes(true);
+    takeAccessibleChoices(combo_);
     keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, guarded([this] {
                               if (Click) Click();
                           })));

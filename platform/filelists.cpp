@@ -1,5 +1,6 @@
 #include "platform/filelists.h"
 
+#include "platform/controls_choice.h"
 #include "platform/events.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -39,6 +40,7 @@ QString readableFolder(const std::string& path) {
 DriveListBox::DriveListBox(QWidget* parent) : Control(new QComboBox(parent)) {
     combo_ = static_cast<QComboBox*>(widget());
     combo_->setEditable(false);
+    takeAccessibleChoices(combo_);
     Refresh();
     if (combo_->count() > 0) {
         QSignalBlocker block(combo_);

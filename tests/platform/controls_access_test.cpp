@@ -3,7 +3,9 @@
 #include "platform/controls.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QTabBar>
@@ -109,6 +111,67 @@ TEST_F(AccessTest, OptionButtonsAreRadioButtonsChosenByTheirAction) {
     setUp.setValue(true);
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(run.Value());
+}
+
+// A drop-down's entry is chosen through accessibility as by a click: the
+// entry's action (the list open or closed) or the list's selection makes it
+// the drop-down's and runs Click once; the keys and the mouse in the open
+// list only move over the entries until Enter or a click.
+TEST_F(AccessTest, ADropDownEntryIsChosenByItsAccessibleAction) {
+    ComboBox parts(form.client());
+    parts.move(100, 100, 2000, 300);
+    for (const char* part : {"01", "02", "05"})
+        parts.AddItem(part);
+    int clicks = 0;
+    parts.Click = [&] { ++clicks; };
+    auto* combo = qobject_cast<QComboBox*>(parts.widget());
+    ASSERT_NE(combo, nullptr);
+    QAccessibleInterface* list = nullptr;
+    QAccessibleInterface* a = accessible(combo);
+    for (int i = 0; i < a->childCount(); ++i)
+        if (a->child(i)->role() == QAccessible::List) list = a->child(i);
+    ASSERT_NE(list, nullptr);
+    auto entry = [&](const std::string& name) -> QAccessibleInterface* {
+        for (int i = 0; i < list->childCount(); ++i)
+            if (nameOf(list->child(i)) == name) return list->child(i);
+        return nullptr;
+    };
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    // The list closed: the entry's toggle action.
+    ASSERT_NE(entry("05"), nullptr);
+    ASSERT_NE(entry("05")->actionInterface(), nullptr);
+    entry("05")->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    settle();
+    EXPECT_EQ(parts.Text(), "05");
+    EXPECT_EQ(clicks, 1);
+    // The list open: the action closes it with the entry chosen.
+    combo->showPopup();
+    settle();
+    entry("02")->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    settle();
+    EXPECT_EQ(parts.Text(), "02");
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(combo->view()->isVisible());
+    // The list's own selection.
+    ASSERT_NE(list->tableInterface(), nullptr);
+    list->tableInterface()->selectRow(0);
+    settle();
+    EXPECT_EQ(parts.Text(), "01");
+    EXPECT_EQ(clicks, 3);
+    // The keys in the open list move; Enter chooses.
+    combo->showPopup();
+    settle();
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(parts.Text(), "01");
+    EXPECT_EQ(clicks, 3);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(parts.Text(), "02");
+    EXPECT_EQ(clicks, 4);
 }
 
 // An unavailable tab cannot be chosen by the tab's accessibility action (nor
