@@ -315,13 +315,16 @@ public:
     void setEnabled(bool on);
     bool Visible() const;
     void setVisible(bool on);
-    // Chooses the item as the user would (runs Click when enabled).
+    // Chooses the item as the user would (runs Click when enabled), at once.
+    // A choice in the menu, by a key or through accessibility runs Click once
+    // it has returned to the event loop.
     void trigger();
     QAction* action() const { return action_; }
     std::function<void()> Click;
 
 private:
     QAction* action_;
+    std::function<void()> run_;
 };
 
 // A list box. Lines that a serial or timer handler adds at the end reach the

@@ -6,10 +6,23 @@
 #include "platform/failure.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace platform {
+namespace {
+
+// Closes the menus still open (a choice made by a screen reader leaves them so).
+void closeOpenMenus() {
+    for (int i = 0; i < 8; ++i) {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!open) return;
+        open->close();
+    }
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- Menus
 
@@ -28,14 +41,28 @@ void Menu::setEnabled(bool on) {
 MenuItem::MenuItem(Menu& menu, const std::string& caption) : action_(menu.menu()->addAction(q(caption))) {
     // Only a checked item shows a check mark (no empty box beside the others).
     action_->setCheckable(false);
-    QObject::connect(action_, &QAction::triggered, action_, guarded([this] {
-                         // The check mark is the program's to set, never the click's.
-                         if (action_->isCheckable()) {
-                             QSignalBlocker block(action_);
-                             action_->setChecked(true);
-                         }
-                         if (Click) Click();
-                     }));
+    run_ = guarded([this] {
+        // The check mark is the program's to set, never the click's.
+        if (action_->isCheckable()) {
+            QSignalBlocker block(action_);
+            action_->setChecked(true);
+        }
+        if (Click) Click();
+    });
+    // The item's handler runs once the choice has returned to the event loop,
+    // as a command button's click does: a screen reader's "press" on the item
+    // comes back at once (a box the handler shows would otherwise hold the
+    // caller's request until it is answered), and the menu the item was
+    // chosen in is closed first, as after a click on it.
+    QObject::connect(action_, &QAction::triggered, action_, [this] {
+        QMetaObject::invokeMethod(
+            action_,
+            [this] {
+                closeOpenMenus();
+                if (action_->isEnabled()) run_();
+            },
+            Qt::QueuedConnection);
+    });
 }
 std::string MenuItem::Caption() const {
     return s(action_->text());
@@ -64,7 +91,7 @@ void MenuItem::setVisible(bool on) {
     action_->setVisible(on);
 }
 void MenuItem::trigger() {
-    if (action_->isEnabled()) action_->trigger();
+    if (action_->isEnabled()) run_();
 }
 
 } // namespace platform

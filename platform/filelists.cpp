@@ -183,6 +183,15 @@ FileListBox::FileListBox(QWidget* parent) : Control(new QListWidget(parent)) {
     keep(QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, guarded([this] {
                               if (DblClick) DblClick();
                           })));
+    // A file that accessibility selects is clicked.
+    onAccessibleChoice(list_, list_, guarded([this](int row) {
+                           if (row >= list_->count()) return;
+                           {
+                               QSignalBlocker block(list_);
+                               list_->setCurrentRow(row);
+                           }
+                           if (Click) Click();
+                       }));
 }
 
 void FileListBox::setPath(const std::string& path) {

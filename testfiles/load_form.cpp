@@ -21,6 +21,9 @@ LoadForm::LoadForm(acquisition::Session& session) : s_(session) {
     at(Drive1, 8, 8, 300, 24);
     at(Dir1, 8, 38, 300, 170);
     at(File1, 8, 214, 300, 160);
+    // The lists carry no caption of their own; a screen reader names them so.
+    Dir1.setAccessibleName("Folders");
+    File1.setAccessibleName("Files");
     File1.setToolTipText("Click File to add to list for printing");
     at(Label1, 320, 8, 300, 20);
     at(List1, 320, 30, 310, 240);

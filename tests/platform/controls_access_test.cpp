@@ -2,11 +2,12 @@
 // interface a screen reader uses (QAccessible), on real widgets (offscreen).
 #include "platform/controls.h"
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -54,7 +55,8 @@ TEST_F(AccessTest, AStatusPanelReadsAsItsTextAsItChanges) {
     EXPECT_EQ(nameOf(panels[0]), "SUCCESS");
     EXPECT_EQ(nameOf(panels[2]), "/home/user/part 7.QM");
     for (int p = 1; p <= 3; ++p)
-        EXPECT_EQ(descriptionOf(panels[static_cast<std::size_t>(p - 1)]), "Status panel " + std::to_string(p));
+        EXPECT_EQ(descriptionOf(panels[static_cast<std::size_t>(p - 1)]),
+                  "Status panel " + std::to_string(p));
     status.setPanelText(1, "File Error");
     EXPECT_EQ(nameOf(panels[0]), "File Error");
     EXPECT_EQ(panels[0]->role(), QAccessible::StaticText);
@@ -96,7 +98,8 @@ TEST_F(AccessTest, OptionButtonsAreRadioButtonsChosenByTheirAction) {
     EXPECT_FALSE(a->state().checked);
     EXPECT_TRUE(accessible(setUp.widget())->state().checked);
     ASSERT_NE(a->actionInterface(), nullptr);
-    for (const QString& action : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+    for (const QString& action :
+         {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
         SCOPED_TRACE(action.toStdString());
         runClicks = 0;
         setUp.setValue(true);
@@ -174,6 +177,37 @@ TEST_F(AccessTest, ADropDownEntryIsChosenByItsAccessibleAction) {
     EXPECT_EQ(clicks, 4);
 }
 
+// A menu item pressed through accessibility runs its handler after the press
+// has returned (a box the handler shows must not hold the screen reader's
+// call), once, with the menu closed as after a click.
+TEST_F(AccessTest, AMenuItemPressedThroughAccessibilityRunsAfterThePressReturns) {
+    Menu file(form.menuBar(), "&File");
+    MenuItem exitItem(file, "E&xit");
+    int runs = 0;
+    bool menuOpenInHandler = true;
+    exitItem.Click = [&] {
+        ++runs;
+        menuOpenInHandler = file.menu()->isVisible();
+    };
+    file.menu()->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file.menu()));
+    QAccessibleInterface* menu = accessible(file.menu());
+    QAccessibleInterface* item = nullptr;
+    for (int i = 0; i < menu->childCount(); ++i)
+        if (nameOf(menu->child(i)) == "Exit") item = menu->child(i);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(runs, 0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(menuOpenInHandler);
+    EXPECT_FALSE(file.menu()->isVisible());
+    exitItem.trigger(); // the program's own choice runs at once
+    EXPECT_EQ(runs, 2);
+}
+
 // An unavailable tab cannot be chosen by the tab's accessibility action (nor
 // by keyboard or mouse): its page stays hidden and Click does not run.
 TEST_F(AccessTest, AnUnavailableTabCannotBeChosenByAnyRoute) {
@@ -209,7 +243,8 @@ TEST_F(AccessTest, AnUnavailableTabCannotBeChosenByAnyRoute) {
     // Once available it is chosen the same way.
     tabs.setTabEnabled(1, true);
     EXPECT_FALSE(partTab->state().disabled);
-    EXPECT_TRUE(partTab->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(
+        partTab->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     partTab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(tabs.Tab(), 1);
     EXPECT_TRUE(tabs.page(1)->isVisible());

@@ -487,6 +487,7 @@ TEST_F(ControlsTest, MenuItemsCheckedEnabledAndAnIndexedGroup) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(method.menu()));
     QRect r = method.menu()->actionGeometry(i0.action());
     QTest::mouseClick(method.menu(), Qt::LeftButton, {}, r.center());
+    QCoreApplication::processEvents(); // the handler runs from the event loop
     EXPECT_EQ(chosen, (std::vector<int>{1, 0}));
     EXPECT_TRUE(i0.Checked());
     EXPECT_FALSE(i1.Checked());

@@ -8,6 +8,7 @@
 #include "tests/common/readonly_folder.h"
 #include "tests/platform/file_rights.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -487,6 +488,34 @@ TEST_F(ListsTest, FileListClicksAndSelection) {
     files.setPath(joinPath(dir.path().toStdString(), "Leak"));
     EXPECT_EQ(files.ListCount(), 1);
     EXPECT_EQ(files.ListIndex(), -1);
+}
+
+// A screen reader picks a file by the entry's toggle action: that is a click
+// on it, once per pick, as the mouse's; the keys only move over the files.
+TEST_F(ListsTest, AFileChosenThroughAccessibilityIsClicked) {
+    FileListBox files(nullptr);
+    files.setPath(dir.path().toStdString());
+    std::vector<std::string> clicked;
+    files.Click = [&] { clicked.push_back(files.FileName()); };
+    files.widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(files.widget()));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(files.widget());
+    ASSERT_NE(list, nullptr);
+    auto pick = [&](const std::string& name) {
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* entry = list->child(i);
+            if (entry->text(QAccessible::Name).toStdString() == name && entry->actionInterface())
+                entry->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    pick("Jan05A.1");
+    pick("C.TXT");
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Jan05A.1", "C.TXT"}));
+    EXPECT_EQ(files.FileName(), "C.TXT");
+    QTest::keyClick(files.widget(), Qt::Key_Down);
+    EXPECT_EQ(clicked.size(), 2u);
 }
 
 TEST_F(ListsTest, AFolderThatCannotBeReadKeepsThePath) {

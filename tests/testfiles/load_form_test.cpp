@@ -5,9 +5,12 @@
 #include "platform/files.h"
 #include "testfiles/load_form.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace testfiles;
 using Kind = platform::ScriptedDialogs::Kind;
@@ -199,4 +202,19 @@ TEST_F(LoadFormTest, DriveOrFolderThatCannotBeReadGoesBackToThePreviousOne) {
     ASSERT_EQ(dialogs.count(Kind::MessageBox), 2u);
     EXPECT_NE(dialogs.last().text.find(gone), std::string::npos);
     EXPECT_EQ(form->Drive1.Drive(), drive);
+}
+
+// A screen reader finds every list and box of the chooser by a name (the
+// drive's drop-down reads as the drive it shows).
+TEST_F(LoadFormTest, EveryListAndBoxHasAnAccessibleName) {
+    std::vector<std::pair<std::string, QWidget*>> controls{
+        {"Folders", form->Dir1.widget()},
+        {"Files", form->File1.widget()},
+        {"Files To Be Printed", form->List1.widget()},
+        {"Folder Where Leak Files Saved", form->SelectedPath.widget()}};
+    for (const auto& [name, widget] : controls) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(QAccessible::Name).toStdString(), name);
+    }
 }
