@@ -25,7 +25,8 @@ constexpr int kMaxColumn = 16384;
 std::size_t carriedCharacter(std::string_view t) {
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
     const unsigned char c = b(0);
-    if (c < 0x80) return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' ? 1 : 0;
+    // A control character (TAB, CR and LF too, DEL) shows as "?", as the list shows it.
+    if (c < 0x80) return c >= 0x20 && c != 0x7F ? 1 : 0;
     const std::size_t len = c >= 0xC2 && c <= 0xDF   ? 2
                             : c >= 0xE0 && c <= 0xEF ? 3
                             : c >= 0xF0 && c <= 0xF4 ? 4
@@ -37,7 +38,8 @@ std::size_t carriedCharacter(std::string_view t) {
         cp = (cp << 6) | (b(i) & 0x3F);
     }
     const bool shortest = (len == 3 && cp >= 0x800) || (len == 4 && cp >= 0x10000) || len == 2;
-    const bool allowed = cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF;
+    const bool allowed = cp <= 0x10FFFF && !(cp >= 0x80 && cp <= 0x9F) && // no C1 control character
+                         !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF;
     return shortest && allowed ? len : 0;
 }
 

@@ -6,8 +6,10 @@
 // memory than one row: each sheet's rows are written from the top down (the
 // cells of the row being written in any order); a cell above that row is a
 // Failure. A text that a workbook cannot carry (NUL and the other characters
-// that XML forbids, or bytes that are no UTF-8) is written with "?" in their
-// place; a text longer than a cell holds is a Failure. Nothing is cut.
+// that XML forbids, or bytes that are no UTF-8), and every control character
+// (TAB, CR, LF, DEL and C1 too, which a list line shows as "?"), is written
+// with "?" in their place; a text longer than a cell holds is a Failure.
+// Nothing is cut.
 #include <string>
 #include <vector>
 

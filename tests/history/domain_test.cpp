@@ -8,6 +8,7 @@
 #include "history/worksheet.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
+#include "platform/workbook.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -38,8 +39,8 @@ TEST(PadTest, SpacesInFrontUpToTheWidthNeverCutting) {
         const char* s;
         int width;
         const char* out;
-    } cases[] = {{"0.25", 8, "    0.25"}, {"abc", 3, "abc"},   {"abcdef", 3, "abcdef"}, {"", 2, "  "},
-                 {"x", 0, "x"},         {"x", -4, "x"},      {"é", 3, "  é"}};
+    } cases[] = {{"0.25", 8, "    0.25"}, {"abc", 3, "abc"}, {"abcdef", 3, "abcdef"}, {"", 2, "  "},
+                 {"x", 0, "x"},           {"x", -4, "x"},    {"é", 3, "  é"}};
     for (const Case& c : cases)
         EXPECT_EQ(Pad(c.s, c.width), c.out) << c.s << " " << c.width;
 }
@@ -55,24 +56,17 @@ TEST(SecsToTimeDateTest, CalendarStepsFromThe2004Epoch) {
         const char* seconds;
         const char* text;
     } cases[] = {
-        {"0", "Jan 01/04 00:00:00"},
-        {"59", "Jan 01/04 00:00:59"},
-        {"2592000", "Jan 31/04 00:00:00"},        // the last day of January stays in January
-        {"2678399", "Jan 31/04 23:59:59"},
-        {"2678400", "Feb 01/04 00:00:00"},
-        {"5097600", "Feb 29/04 00:00:00"},        // the leap day of the epoch year
-        {"5184000", "Mar 01/04 00:00:00"},
-        {"31622399", "Dec 31/04 23:59:59"},
-        {"31622400", "Jan 01/05 00:00:00"},
-        {"36633600", "Feb 28/05 00:00:00"},       // 2005: no leap day
-        {"36720000", "Mar 01/05 00:00:00"},
-        {"100000000", "Mar 03/07 09:46:40"},
-        {"126230399", "Dec 31/07 23:59:59"},      // the last second of a four-year block
-        {"126230400", "Jan 01/08 00:00:00"},
-        {"131328000", "Feb 29/08 00:00:00"},
-        {"2147483647", "Jan 19/72 03:14:07"},     // the largest 32-bit count
-        {" 42 ", "Jan 01/04 00:00:42"},
-        {"12.5", "Jan 01/04 00:00:12"},           // rounded, halves to even
+        {"0", "Jan 01/04 00:00:00"},          {"59", "Jan 01/04 00:00:59"},
+        {"2592000", "Jan 31/04 00:00:00"}, // the last day of January stays in January
+        {"2678399", "Jan 31/04 23:59:59"},    {"2678400", "Feb 01/04 00:00:00"},
+        {"5097600", "Feb 29/04 00:00:00"}, // the leap day of the epoch year
+        {"5184000", "Mar 01/04 00:00:00"},    {"31622399", "Dec 31/04 23:59:59"},
+        {"31622400", "Jan 01/05 00:00:00"},   {"36633600", "Feb 28/05 00:00:00"}, // 2005: no leap day
+        {"36720000", "Mar 01/05 00:00:00"},   {"100000000", "Mar 03/07 09:46:40"},
+        {"126230399", "Dec 31/07 23:59:59"}, // the last second of a four-year block
+        {"126230400", "Jan 01/08 00:00:00"},  {"131328000", "Feb 29/08 00:00:00"},
+        {"2147483647", "Jan 19/72 03:14:07"},                                 // the largest 32-bit count
+        {" 42 ", "Jan 01/04 00:00:42"},       {"12.5", "Jan 01/04 00:00:12"}, // rounded, halves to even
     };
     for (const Case& c : cases)
         EXPECT_EQ(SecsToTimeDate(c.seconds), c.text) << c.seconds;
@@ -85,7 +79,8 @@ TEST(SecsToTimeDateTest, AgreesWithTheCivilCalendarAtEveryMonthEnd) {
         for (qint64 s : {epoch.secsTo(QDateTime(d, QTime(0, 0), Qt::UTC)),
                          epoch.secsTo(QDateTime(last, QTime(23, 59, 59), Qt::UTC))}) {
             const QDateTime t = epoch.addSecs(s);
-            const std::string want = QLocale(QLocale::English).toString(t, "MMM dd/yy HH:mm:ss").toStdString();
+            const std::string want =
+                QLocale(QLocale::English).toString(t, "MMM dd/yy HH:mm:ss").toStdString();
             EXPECT_EQ(SecsToTimeDate(std::to_string(s)), want) << s;
         }
     }
@@ -127,12 +122,12 @@ TEST(DecodeRelaysTest, PowerUpBitAndFourRelays) {
         bool powerUp;
         const char *r1, *r2, *r3, *r4;
     } cases[] = {
-        {"0", false, "Off", "Off", "Off", "Off"}, {"1", true, "Off", "Off", "Off", "Off"},
-        {"2", false, "On", "Off", "Off", "Off"},  {"4", false, "Off", "On", "Off", "Off"},
-        {"8", false, "Off", "Off", "On", "Off"},  {"16", false, "Off", "Off", "Off", "On"},
-        {"31", true, "On", "On", "On", "On"},     {"33", true, "Off", "Off", "Off", "Off"}, // bit 5 unused
-        {"4.5", false, "Off", "On", "Off", "Off"},                                          // 4: halves to even
-        {"5.5", false, "On", "On", "Off", "Off"},                                           // 6
+        {"0", false, "Off", "Off", "Off", "Off"},  {"1", true, "Off", "Off", "Off", "Off"},
+        {"2", false, "On", "Off", "Off", "Off"},   {"4", false, "Off", "On", "Off", "Off"},
+        {"8", false, "Off", "Off", "On", "Off"},   {"16", false, "Off", "Off", "Off", "On"},
+        {"31", true, "On", "On", "On", "On"},      {"33", true, "Off", "Off", "Off", "Off"}, // bit 5 unused
+        {"4.5", false, "Off", "On", "Off", "Off"}, // 4: halves to even
+        {"5.5", false, "On", "On", "Off", "Off"},  // 6
         {"-1", true, "On", "On", "On", "On"},
     };
     for (const Case& c : cases) {
@@ -208,8 +203,8 @@ TEST(HistoryRecordTest, ErrorCodesRelaysAndLongValues) {
          "1234567123456CUSTOMER1234123456789      Jan 01/04 00:00:00   Off  Off  On ", false,
          "1234567;123456;CUSTOMER1234;123456789;;Jan 01/04 00:00:00;16"},
         // Fields after the seventh are ignored.
-        {"5,05,C,1,N,0,0,more,fields", "5     05  C                1      Jan 01/04 00:00:00   Off  Off  Off", false,
-         "5;05;C;1;;Jan 01/04 00:00:00;0"},
+        {"5,05,C,1,N,0,0,more,fields", "5     05  C                1      Jan 01/04 00:00:00   Off  Off  Off",
+         false, "5;05;C;1;;Jan 01/04 00:00:00;0"},
     };
     for (const Case& c : cases) {
         const RecordLines r = ParseHistoryRecord(c.fields);
@@ -225,9 +220,9 @@ TEST(HistoryRecordTest, AFrameThatDoesNotConvertIsAFailure) {
         EXPECT_THROW(ParseHistoryRecord(bad), Failure) << bad;
 }
 
-// The list shows each control character as "?", as the workbook writes the
-// ones it cannot carry: one character for one, so the columns stay in place
-// and a CR or LF in a field no longer cuts its record's line.
+// The list shows each control character as "?", as the workbook writes it:
+// one character for one, so the columns stay in place and a CR or LF in a
+// field no longer cuts its record's line.
 TEST(ListTextTest, ControlCharactersShowAsQuestionMarks) {
     struct Case {
         std::string text;
@@ -236,12 +231,15 @@ TEST(ListTextTest, ControlCharactersShowAsQuestionMarks) {
         {std::string("a\0b", 3), "a?b"},
         {"a\rb\nc\td", "a?b?c?d"},
         {"\x01\x1F\x7F", "???"},
-        {"C1 \xC2\x80\xC2\x85\xC2\x9F", "C1 ???"}, // line bytes 0x80 to 0x9F
+        {"C1 \xC2\x80\xC2\x85\xC2\x9F", "C1 ???"},                        // line bytes 0x80 to 0x9F
         {"caf\xC3\xA9 \xC2\xA0\xC2\xB0", "caf\xC3\xA9 \xC2\xA0\xC2\xB0"}, // printable bytes above 127 stay
         {"plain", "plain"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ListText(c.text), c.shown) << c.text;
+        // The workbook's cell holds what the list shows.
+        EXPECT_EQ(platform::Workbook::cellText(c.text), c.shown) << c.text;
+    }
 }
 
 TEST(HistoryRecordTest, AControlCharacterInAFieldKeepsTheWholeLine) {
@@ -268,8 +266,8 @@ TEST(CountTest, OnlyANumberEqualToTheCountStops) {
         long long count;
         bool stops;
     } cases[] = {
-        {"3", 3, true},   {"3", 2, false},   {"3", 4, false}, {"0", 0, true},   {"", 0, false},
-        {" ", 0, false},  {"abc", 0, false}, {"2.5", 2, false}, {"2.5", 3, false}, {"3.0", 3, true},
+        {"3", 3, true},   {"3", 2, false},   {"3", 4, false},          {"0", 0, true},    {"", 0, false},
+        {" ", 0, false},  {"abc", 0, false}, {"2.5", 2, false},        {"2.5", 3, false}, {"3.0", 3, true},
         {" 3 ", 3, true}, {"-1", 0, false},  {"100000", 100000, true},
     };
     for (const Case& c : cases)
@@ -302,8 +300,8 @@ struct Cells {
     int rows() const { return at.empty() ? 0 : at.rbegin()->first.first; }
 };
 
-const std::vector<std::string> kTitles = {"SEQ#", "PN",      "Cust Code", "Leak",   "Error",
-                                          "Time/Date", "GPRelay", "BPRelay", "GERelay"};
+const std::vector<std::string> kTitles = {"SEQ#",      "PN",      "Cust Code", "Leak",   "Error",
+                                          "Time/Date", "GPRelay", "BPRelay",   "GERelay"};
 
 } // namespace
 
@@ -317,8 +315,8 @@ TEST(WorksheetTest, TitlesHeaderRecordsAndPowerUpRows) {
     EXPECT_EQ(cells.row(3), (std::vector<std::string>{"1", "01", "C1", "0.5", "", "Jan 01/04 00:00:00", "On",
                                                       "Off", "Off"}));
     EXPECT_EQ(cells.row(4), (std::vector<std::string>{kPowerUpRow}));
-    EXPECT_EQ(cells.row(5), (std::vector<std::string>{"2", "02", "C2", "1.5", "*P", "Jan 01/04 00:01:00", "Off",
-                                                      "On", "On"}));
+    EXPECT_EQ(cells.row(5), (std::vector<std::string>{"2", "02", "C2", "1.5", "*P", "Jan 01/04 00:01:00",
+                                                      "Off", "On", "On"}));
     EXPECT_EQ(cells.rows(), 5);
     EXPECT_STREQ(kPowerUpRow, "QM 5275 Power UP");
 }
@@ -378,7 +376,8 @@ TEST(WorksheetTest, AnEntryThatCannotBeWrittenIsAFailure) {
     };
     for (const Case& c : cases) {
         Cells cells;
-        EXPECT_THROW(WriteHistorySheet(entries(c.store), c.recCount, cells.writer()), Failure) << c.store.size();
+        EXPECT_THROW(WriteHistorySheet(entries(c.store), c.recCount, cells.writer()), Failure)
+            << c.store.size();
     }
 }
 
@@ -401,13 +400,22 @@ TEST(TransferOutcomeTest, AHistoryIsWholeOnlyWhenItsLastFrameWasAnswered) {
         {"header only", {received, acked}, 0, ""},
         {"nothing came", {}, -1, "No history came from QM5275"},
         {"no header, only bytes", {received}, -1, "No history came from QM5275"},
-        {"an unanswered frame or stray bytes last", {received, acked, received}, 49,
+        {"an unanswered frame or stray bytes last",
+         {received, acked, received},
+         49,
          "History is incomplete after 49 records: the transfer broke off"},
-        {"a frame's rest dropped with it", {received, ackedRestLost}, 1,
+        {"a frame's rest dropped with it",
+         {received, ackedRestLost},
+         1,
          "History is incomplete after 1 record: the transfer broke off"},
-        {"an overflow, even if answered frames follow", {received, acked, overflow, received, acked}, 2,
+        {"an overflow, even if answered frames follow",
+         {received, acked, overflow, received, acked},
+         2,
          "History is incomplete after 2 records: the receive buffer overflowed"},
-        {"the port lost", {received, acked, lost}, 3, "History is incomplete after 3 records: the port was lost"},
+        {"the port lost",
+         {received, acked, lost},
+         3,
+         "History is incomplete after 3 records: the port was lost"},
         {"stopped by CAN, then the port lost", {received, acked, received, canned, lost}, 5, ""},
         {"stopped by CAN, then more bytes and an overflow", {received, canned, received, overflow}, 5, ""},
     };

@@ -95,15 +95,17 @@ TEST(WorkbookTest, ACellAboveTheRowBeingWrittenIsAFailure) {
     EXPECT_FALSE(sheet.contains("four"));
 }
 
-// Text XML cannot carry is written with "?" in its place, the rest of the
-// cell kept; a text too long for a cell is a failure, never cut.
+// Text XML cannot carry, and every control character (which the history list
+// shows as "?"), is written with "?" in its place, the rest of the cell kept;
+// a text too long for a cell is a failure, never cut.
 TEST(WorkbookTest, TextAWorkbookCannotCarryIsShownNeverCut) {
     struct Case {
         std::string text, cell;
     } cases[] = {
         {std::string("nul\0after", 9), "nul?after"},
         {"bell\x07 and \x1f unit", "bell? and ? unit"},
-        {"tab\tline\ncr\r", "tab\tline\ncr\r"},
+        {"tab\tline\ncr\r", "tab?line?cr?"}, // as the list shows them
+        {"del\x7f c1 \xC2\x85\xC2\x9F", "del? c1 ??"},
         {"caf\xC3\xA9 \xC2\xB0", "caf\xC3\xA9 \xC2\xB0"}, // UTF-8 stays
         {"bad \xE9 byte", "bad ? byte"},                  // no UTF-8
         {"\xEF\xBF\xBE and \xED\xA0\x80", "? and ?"},     // U+FFFE, a surrogate
