@@ -6,6 +6,7 @@
 class QAbstractItemView;
 class QComboBox;
 class QObject;
+class QWidget;
 
 namespace platform {
 
@@ -18,7 +19,13 @@ namespace platform {
 void onAccessibleChoice(QAbstractItemView* view, QObject* context, std::function<void(int row)> chosen);
 
 // For a drop-down: the entry so chosen closes the list, becomes the
-// drop-down's, and `activated` runs its handler, as after a click on it.
+// drop-down's, and `activated` runs its handler, as after a click on it. The
+// drop-down keeps its accessible name (its caption) whatever entry it shows;
+// that entry is its value and description.
 void takeAccessibleChoices(QComboBox* combo);
+
+// A drop-down made so: it takes accessible choices, and keeps the name it is
+// given whatever entry it shows.
+QComboBox* newDropDown(QWidget* parent);
 
 } // namespace platform

@@ -38,7 +38,8 @@ public:
             w.pixels = 0;
             const QAbstractItemModel* m = index.model();
             for (int r = 0, n = m->rowCount(index.parent()); r < n; ++r)
-                w.pixels = std::max(w.pixels, fm.horizontalAdvance(m->index(r, 0, index.parent()).data().toString()));
+                w.pixels = std::max(w.pixels,
+                                    fm.horizontalAdvance(m->index(r, 0, index.parent()).data().toString()));
             w.font = option.font;
             w.stale = false;
         }
@@ -107,8 +108,11 @@ public:
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
-        case QEvent::EnabledChange: place(); break;
-        default: break;
+        case QEvent::EnabledChange:
+            place();
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -264,12 +268,11 @@ void ListBox::setSelected(int index, bool on) {
 
 // ---------------------------------------------------------------- ComboBox
 
-ComboBox::ComboBox(QWidget* parent, bool sorted) : Control(new QComboBox(parent)), sorted_(sorted) {
+ComboBox::ComboBox(QWidget* parent, bool sorted) : Control(newDropDown(parent)), sorted_(sorted) {
     combo_ = static_cast<QComboBox*>(widget());
     combo_->setEditable(false);
     // Its drop-down list, too, takes every entry at the size of the first.
     if (auto* view = qobject_cast<QListView*>(combo_->view())) view->setUniformItemSizes(true);
-    takeAccessibleChoices(combo_);
     keep(QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_, guarded([this] {
                               if (Click) Click();
                           })));

@@ -37,10 +37,9 @@ QString readableFolder(const std::string& path) {
 
 // ---------------------------------------------------------------- DriveListBox
 
-DriveListBox::DriveListBox(QWidget* parent) : Control(new QComboBox(parent)) {
+DriveListBox::DriveListBox(QWidget* parent) : Control(newDropDown(parent)) {
     combo_ = static_cast<QComboBox*>(widget());
     combo_->setEditable(false);
-    takeAccessibleChoices(combo_);
     Refresh();
     if (combo_->count() > 0) {
         QSignalBlocker block(combo_);

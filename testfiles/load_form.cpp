@@ -22,6 +22,7 @@ LoadForm::LoadForm(acquisition::Session& session) : s_(session) {
     at(Dir1, 8, 38, 300, 170);
     at(File1, 8, 214, 300, 160);
     // The lists carry no caption of their own; a screen reader names them so.
+    Drive1.setAccessibleName("Drive");
     Dir1.setAccessibleName("Folders");
     File1.setAccessibleName("Files");
     File1.setToolTipText("Click File to add to list for printing");

@@ -123,6 +123,7 @@ TEST_F(AccessTest, OptionButtonsAreRadioButtonsChosenByTheirAction) {
 TEST_F(AccessTest, ADropDownEntryIsChosenByItsAccessibleAction) {
     ComboBox parts(form.client());
     parts.move(100, 100, 2000, 300);
+    parts.setAccessibleName("Select Part");
     for (const char* part : {"01", "02", "05"})
         parts.AddItem(part);
     int clicks = 0;
@@ -150,8 +151,15 @@ TEST_F(AccessTest, ADropDownEntryIsChosenByItsAccessibleAction) {
     settle();
     EXPECT_EQ(parts.Text(), "05");
     EXPECT_EQ(clicks, 1);
-    // The list open: the action closes it with the entry chosen.
-    combo->showPopup();
+    // Found by its caption whatever it shows; what it shows is its value.
+    EXPECT_EQ(nameOf(a), "Select Part");
+    EXPECT_EQ(a->text(QAccessible::Value).toStdString(), "05");
+    EXPECT_EQ(descriptionOf(a), "05");
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    // The list open (by the drop-down's own action): the entry's action
+    // closes it with the entry chosen.
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     settle();
     entry("02")->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     settle();

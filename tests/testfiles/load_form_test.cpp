@@ -204,10 +204,10 @@ TEST_F(LoadFormTest, DriveOrFolderThatCannotBeReadGoesBackToThePreviousOne) {
     EXPECT_EQ(form->Drive1.Drive(), drive);
 }
 
-// A screen reader finds every list and box of the chooser by a name (the
-// drive's drop-down reads as the drive it shows).
+// A screen reader finds every list and box of the chooser by a name.
 TEST_F(LoadFormTest, EveryListAndBoxHasAnAccessibleName) {
     std::vector<std::pair<std::string, QWidget*>> controls{
+        {"Drive", form->Drive1.widget()},
         {"Folders", form->Dir1.widget()},
         {"Files", form->File1.widget()},
         {"Files To Be Printed", form->List1.widget()},
