@@ -4,6 +4,7 @@
 #include "paramset/text.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
+#include "platform/workbook.h"
 
 namespace history {
 
@@ -36,31 +37,9 @@ std::string_view HistoryEntry::operator[](std::size_t i) const {
     return std::string_view(chars_).substr(start, ends_[i] - start);
 }
 
-namespace {
-// The length of the control character at the start of a UTF-8 text, or 0.
-std::size_t controlLength(std::string_view t) {
-    const auto c = static_cast<unsigned char>(t[0]);
-    if (c < 0x20 || c == 0x7F) return 1;
-    if (c == 0xC2 && t.size() > 1 && static_cast<unsigned char>(t[1]) >= 0x80 &&
-        static_cast<unsigned char>(t[1]) <= 0x9F)
-        return 2;
-    return 0;
-}
-} // namespace
-
 std::string ListText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t control = controlLength(text.substr(i));
-        if (control) {
-            out += '?';
-            i += control;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
+    // One rule for both: the line shows what the workbook's cell keeps.
+    return platform::Workbook::cellText(std::string(text));
 }
 
 std::string Pad(std::string_view s, int slen) {

@@ -72,8 +72,9 @@ private:
     bool unreadable_ = false;
 };
 
-// A text as the list shows it: each control character (C0, DEL and C1, which
-// have no glyph and a CR or LF of which would cut the line) as "?", one
+// A text as the list shows it, which is as the workbook's cell keeps it
+// (platform::Workbook::cellText): each control character (C0, DEL and C1,
+// which have no glyph and a CR or LF of which would cut the line) as "?", one
 // character for one, so the columns stay where they are; the rest unchanged.
 std::string ListText(std::string_view text);
 

@@ -500,56 +500,49 @@ static bool catchesSigterm(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return false;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
     return false;
 }
 
+// Starts the program in a folder whose testconfig.txt holds `config`, sends
+// it SIGTERM once it handles the signal, and gives the testconfig.txt it left.
+class SigtermTest : public Qm5275WithSimulator {
+protected:
+    std::string terminatedWith(const std::string& config) {
+        const QString start = tmp.filePath("start");
+        QDir().mkpath(start);
+        const std::string path = platform::joinPath(start.toStdString(), "testconfig.txt");
+        platform::replaceFile(path, config);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", tmp.path());
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(start);
+        program.start(QStringLiteral(QM5275_APP), {});
+        EXPECT_TRUE(program.waitForStarted(10000));
+        EXPECT_TRUE(waitFor([&] { return catchesSigterm(program.processId()); }, std::chrono::seconds(20)));
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        const bool finished = program.waitForFinished(20000);
+        if (!finished) program.kill();
+        EXPECT_TRUE(finished) << "the program kept running";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        return platform::readFile(path);
+    }
+};
+
 // A logout or a shutdown (SIGTERM) leaves the program as Exit does: the
 // settings are written back to testconfig.txt and the program ends normally.
-TEST_F(Qm5275WithSimulator, SigtermLeavesAsExitDoesAndWritesTheSettings) {
-    const QString start = tmp.filePath("start");
-    QDir().mkpath(start);
-    const std::string config = platform::joinPath(start.toStdString(), "testconfig.txt");
-    platform::replaceFile(config, "1,25.50,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", tmp.path());
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(start);
-    program.start(QStringLiteral(QM5275_APP), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(waitFor([&] { return catchesSigterm(program.processId()); }, std::chrono::seconds(20)));
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    // Written back as Exit writes it.
-    EXPECT_EQ(platform::readFile(config), "1,25.5,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
+TEST_F(SigtermTest, SigtermLeavesAsExitDoesAndWritesTheSettings) {
+    EXPECT_EQ(terminatedWith("1,25.50,4,2,1\r\n2,3,4,5,6,7,8,9\r\n"), "1,25.5,4,2,1\r\n2,3,4,5,6,7,8,9\r\n");
 }
 
 // A termination request while start-up's message about an unreadable
 // testconfig.txt is open ends the program too, and writes back the values
 // that were read (the others at their design values).
-TEST_F(Qm5275WithSimulator, SigtermDuringStartUpsMessageEndsTheProgramAndKeepsTheValuesRead) {
-    const QString start = tmp.filePath("start");
-    QDir().mkpath(start);
-    const std::string config = platform::joinPath(start.toStdString(), "testconfig.txt");
-    platform::replaceFile(config, "1,25.50,4,2,1\r\n2,3,4,\x01\xfe\x02,6,7,8,9\r\n");
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", tmp.path());
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(start);
-    program.start(QStringLiteral(QM5275_APP), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(waitFor([&] { return catchesSigterm(program.processId()); }, std::chrono::seconds(20)));
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    const bool finished = program.waitForFinished(20000);
-    if (!finished) program.kill();
-    ASSERT_TRUE(finished) << "the program kept running";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_EQ(platform::readFile(config), "1,25.5,4,2,1\r\n2,3,4,9,6,7,8,9\r\n");
+TEST_F(SigtermTest, SigtermDuringStartUpsMessageEndsTheProgramAndKeepsTheValuesRead) {
+    EXPECT_EQ(terminatedWith("1,25.50,4,2,1\r\n2,3,4,\x01\xfe\x02,6,7,8,9\r\n"),
+              "1,25.5,4,2,1\r\n2,3,4,9,6,7,8,9\r\n");
 }
